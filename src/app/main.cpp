@@ -1,0 +1,69 @@
+// groundwork: play the game, run scenario scripts headless, check a content folder.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/args.h"
+#include "app/play.h"
+#include "app/runner.h"
+#include "game/game_registry.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene_loader.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: groundwork play [--content DIR] [--data-dir DIR] [--frames N] [--log]\n"
+                 "       groundwork run [--content DIR] [--data-dir DIR] [--log] FILE.scn...\n"
+                 "       groundwork check [CONTENT_DIR]\n");
+    return 2;
+}
+
+using gw::app::defaultContent;
+using gw::app::flagValue;
+
+int check(int argc, char** argv) {
+    if (argc > 3) return usage();
+    fs::path dir = argc == 3 ? fs::path(argv[2]) : defaultContent();
+    gw::Registry registry;
+    gw::registerGameTypes(registry);
+    auto errors = gw::SceneLoader::check(registry, dir);
+    for (auto& e : errors) std::printf("%s\n", e.c_str());
+    if (errors.empty()) std::printf("%s: no errors\n", dir.string().c_str());
+    return errors.empty() ? 0 : 1;
+}
+
+int run(int argc, char** argv) {
+    gw::RunnerOptions options;
+    options.defaultContentDir = defaultContent();
+    std::vector<fs::path> files;
+    for (int i = 2; i < argc; ++i) {
+        std::string a = argv[i], v;
+        if (a == "--content") { if (!flagValue(i, argc, argv, v)) return 2; options.contentDir = v; }
+        else if (a == "--data-dir") { if (!flagValue(i, argc, argv, v)) return 2; options.dataDir = v; }
+        else if (a == "--log") options.echoLog = true;
+        else if (!a.empty() && a[0] == '-') { std::fprintf(stderr, "groundwork run: unknown flag '%s'\n", a.c_str()); return 2; }
+        else files.push_back(a);
+    }
+    if (files.empty()) return usage();
+    gw::Registry registry;
+    gw::registerGameTypes(registry);
+    return gw::runScenarios(registry, options, files, std::cout);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return usage();
+    std::string cmd = argv[1];
+    if (cmd == "check") return check(argc, argv);
+    if (cmd == "run") return run(argc, argv);
+    if (cmd == "play") return gw::app::play(argc, argv);
+    return usage();
+}

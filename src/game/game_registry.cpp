@@ -1,0 +1,25 @@
+#include "game/game_registry.h"
+
+#include "flow/flow_registry.h"
+#include "frontend/frontend_registry.h"
+#include "machines/machines_registry.h"
+#include "scene/scene_registry.h"
+#include "tasks/tasks_registry.h"
+#include "platform/core/components.h"
+#include "platform/physics/physics_components.h"
+#include "platform/ui/ui.h"
+
+namespace gw {
+
+void registerGameTypes(Registry& r) {
+    registerEngineComponents(r);
+    registerUiComponents(r);
+    registerPhysicsComponents(r);
+    registerFlowScripts(r);
+    registerFrontendScripts(r);
+    registerMachinesScripts(r);
+    registerTasksScripts(r);
+    registerSceneScripts(r);
+}
+
+} // namespace gw

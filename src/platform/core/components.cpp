@@ -1,0 +1,198 @@
+#include "platform/core/components.h"
+
+#include "platform/camera/camera_rig.h"
+#include "platform/core/engine.h"
+#include "platform/ui/ui.h"
+
+namespace gw {
+
+bool Particles::isPlaying() const { return playing && node().activeInHierarchy(); }
+
+namespace {
+
+std::optional<TweenProperty> propertyByName(const std::string& p) {
+    static const std::map<std::string, TweenProperty> names = {
+        {"position", TweenProperty::Position}, {"localPosition", TweenProperty::LocalPosition},
+        {"localX", TweenProperty::LocalX}, {"localY", TweenProperty::LocalY}, {"localZ", TweenProperty::LocalZ},
+        {"euler", TweenProperty::Euler}, {"localEuler", TweenProperty::LocalEuler}, {"rotationY", TweenProperty::RotationY},
+        {"scale", TweenProperty::Scale}, {"scaleX", TweenProperty::ScaleX}, {"scaleY", TweenProperty::ScaleY},
+        {"scaleZ", TweenProperty::ScaleZ}, {"alpha", TweenProperty::Alpha}, {"fill", TweenProperty::Fill}};
+    auto it = names.find(p);
+    if (it == names.end()) return std::nullopt;
+    return it->second;
+}
+
+bool isVectorProperty(TweenProperty p) {
+    return p == TweenProperty::Position || p == TweenProperty::LocalPosition || p == TweenProperty::Euler ||
+           p == TweenProperty::LocalEuler || p == TweenProperty::Scale;
+}
+
+} // namespace
+
+bool startPropertyTween(Engine& engine, Node& n, const std::string& property, const Json& to, float duration,
+                        float delay, const std::string& easeName, int loops, bool yoyo) {
+    auto prop = propertyByName(property);
+    auto ease = easeFromName(easeName);
+    if (!prop || !ease) return false;
+    TweenManager& tw = engine.tweens();
+    Vec3 v3{0.f};
+    float v1 = 0;
+    if (isVectorProperty(*prop)) {
+        if (!to.is_array() || to.size() != 3) return false;
+        for (int i = 0; i < 3; ++i) v3[i] = to[static_cast<size_t>(i)].get<float>();
+    } else {
+        if (to.is_array() && to.size() == 1) v1 = to[0].get<float>();
+        else if (to.is_number()) v1 = to.get<float>();
+        else return false;
+    }
+    std::optional<TweenBuilder> b;
+    switch (*prop) {
+    case TweenProperty::Position: b = tw.move(n, v3, duration); break;
+    case TweenProperty::LocalPosition: b = tw.moveLocal(n, v3, duration); break;
+    case TweenProperty::LocalX: b = tw.moveLocalX(n, v1, duration); break;
+    case TweenProperty::LocalY: b = tw.moveLocalY(n, v1, duration); break;
+    case TweenProperty::LocalZ: b = tw.moveLocalZ(n, v1, duration); break;
+    case TweenProperty::Euler: b = tw.rotate(n, v3, duration); break;
+    case TweenProperty::LocalEuler: b = tw.rotateLocal(n, v3, duration); break;
+    case TweenProperty::RotationY: {
+        Vec3 e = n.eulerAngles();
+        b = tw.rotate(n, Vec3(e.x, v1, e.z), duration);
+        break;
+    }
+    case TweenProperty::Scale: b = tw.scale(n, v3, duration); break;
+    case TweenProperty::ScaleX: b = tw.scaleX(n, v1, duration); break;
+    case TweenProperty::ScaleY: b = tw.scaleY(n, v1, duration); break;
+    case TweenProperty::ScaleZ: b = tw.scaleZ(n, v1, duration); break;
+    case TweenProperty::Alpha: if (auto* im = n.get<Image>()) b = tw.fade(*im, v1, duration); break;
+    case TweenProperty::Fill: if (auto* im = n.get<Image>()) b = tw.fillAmount(*im, v1, duration); break;
+    default: break;
+    }
+    if (!b) return false;
+    b->setDelay(delay).setEase(*ease).setLoops(loops, yoyo);
+    return true;
+}
+
+void TweenAnimation::onEnable() {
+    if (autoplay) Play();
+}
+
+void TweenAnimation::Play() {
+    int loops = loop == "none" ? 1 : -1;
+    Json target = Json::array();
+    for (float v : to) target.push_back(v);
+    if (!startPropertyTween(engine(), node(), property, target, duration, delay, ease, loops, loop == "yoyo"))
+        engine().log().warn("TweenAnimation on " + node().path() + ": cannot tween '" + property + "'");
+}
+
+void ClipPlayer::onEnable() {
+    if (!autoplay.empty()) Play(autoplay);
+}
+
+void ClipPlayer::Play(const std::string& name) {
+    if (!clips.is_object() || !clips.contains(name)) {
+        engine().log().warn("ClipPlayer on " + node().path() + ": no clip '" + name + "'");
+        return;
+    }
+    current = name;
+    for (const Json& step : clips[name]) {
+        Node* target = engine().resolve(&node(), step.value("target", "."));
+        if (!target) continue;
+        std::string property = step.value("property", "position");
+        float duration = step.value("duration", 0.f);
+        float delay = step.value("delay", 0.f);
+        if (property == "active") {
+            bool on = step.value("to", true);
+            NodeRef ref(target);
+            engine().tweens().value(node(), [] { return 0.f; }, [](float) {}, 1.f, delay).onComplete([ref, on] {
+                if (Node* n = ref.get()) n->setActive(on);
+            });
+            continue;
+        }
+        startPropertyTween(engine(), *target, property, step.value("to", Json()), duration, delay,
+                           step.value("ease", std::string("OutQuad")), 1, false);
+    }
+}
+
+// Checks the authored clips of a ClipPlayer: every step names a target, a known property and a value.
+static void setClips(ClipPlayer& c, const Json& j) {
+    if (!j.is_object()) throw FieldError("clips must be an object of NAME: [STEP, ...]");
+    for (auto& [name, steps] : j.items()) {
+        if (!steps.is_array()) throw FieldError("clip '" + name + "' must be a list of steps");
+        for (auto& s : steps) {
+            if (!s.is_object()) throw FieldError("clip '" + name + "': a step must be an object");
+            for (auto& [k, v] : s.items())
+                if (k != "target" && k != "property" && k != "to" && k != "duration" && k != "delay" && k != "ease")
+                    throw FieldError("clip '" + name + "': unknown step key '" + k + "'");
+            std::string p = s.value("property", "position");
+            if (p != "active" && !propertyByName(p)) throw FieldError("clip '" + name + "': unknown property '" + p + "'");
+            if (s.contains("ease") && !easeFromName(s["ease"].get<std::string>())) throw FieldError("clip '" + name + "': unknown ease");
+        }
+    }
+    c.clips = j;
+}
+
+void registerEngineComponents(Registry& r) {
+    r.add<MeshRenderer>("MeshRenderer")
+        .field("mesh", &MeshRenderer::mesh)
+        .field("material", &MeshRenderer::material)
+        .field("color", &MeshRenderer::color)
+        .field("texture", &MeshRenderer::texture)
+        .property<bool>("enabled", [](const MeshRenderer& m) { return m.enabled(); }, [](MeshRenderer& m, const bool& v) { m.setEnabled(v); })
+        .field("textureOffset", &MeshRenderer::textureOffset);
+    r.add<AudioSource>("AudioSource")
+        .field("clip", &AudioSource::clip)
+        .field("volume", &AudioSource::volume)
+        .field("loop", &AudioSource::loop)
+        .field("playOnAwake", &AudioSource::playOnAwake)
+        .property<bool>("enabled", [](const AudioSource& a) { return a.enabled(); }, [](AudioSource& a, const bool& v) { a.setEnabled(v); })
+        .state("isPlaying", [](const AudioSource& a) { return Json(a.isPlaying && a.isActiveAndEnabled()); })
+        .op("Play", &AudioSource::play)
+        .op("Stop", &AudioSource::stop);
+    r.add<AudioListener>("AudioListener")
+        .property<bool>("enabled", [](const AudioListener& a) { return a.enabled(); }, [](AudioListener& a, const bool& v) { a.setEnabled(v); })
+        .op("SetEnabled", &AudioListener::SetEnabled);
+    r.add<Particles>("Particles")
+        .field("preset", &Particles::preset)
+        .field("emitting", &Particles::emitting)
+        .field("playing", &Particles::playing)
+        .field("collision", &Particles::collision)
+        .state("isPlaying", [](const Particles& p) { return Json(p.isPlaying()); })
+        .op("Play", &Particles::Play)
+        .op("Stop", &Particles::Stop);
+    r.add<Camera>("Camera").field("fov", &Camera::fov);
+    r.add<CameraRig>("CameraRig")
+        .field("anchor", &CameraRig::anchor)
+        .field("distance", &CameraRig::distance)
+        .field("height", &CameraRig::height);
+    r.add<FreeLookRig>("FreeLookRig")
+        .field("target", &FreeLookRig::target)
+        .field("closestDistance", &FreeLookRig::closestDistance);
+    r.add<TweenAnimation>("TweenAnimation")
+        .property<std::string>("property", [](const TweenAnimation& t) { return t.property; },
+                               [](TweenAnimation& t, const std::string& v) {
+                                   if (!propertyByName(v)) throw FieldError("unknown tween property '" + v + "'");
+                                   t.property = v;
+                               })
+        .property<std::vector<float>>("to", [](const TweenAnimation& t) { return t.to; }, [](TweenAnimation& t, const std::vector<float>& v) { t.to = v; })
+        .field("duration", &TweenAnimation::duration)
+        .field("delay", &TweenAnimation::delay)
+        .property<std::string>("ease", [](const TweenAnimation& t) { return t.ease; },
+                               [](TweenAnimation& t, const std::string& v) {
+                                   if (!easeFromName(v)) throw FieldError("unknown ease '" + v + "'");
+                                   t.ease = v;
+                               })
+        .property<std::string>("loop", [](const TweenAnimation& t) { return t.loop; },
+                               [](TweenAnimation& t, const std::string& v) {
+                                   if (v != "none" && v != "restart" && v != "yoyo") throw FieldError("loop must be none, restart or yoyo");
+                                   t.loop = v;
+                               })
+        .field("autoplay", &TweenAnimation::autoplay)
+        .op("Play", &TweenAnimation::Play);
+    r.add<ClipPlayer>("ClipPlayer")
+        .json("clips", [](const ClipPlayer& c) { return c.clips; }, setClips)
+        .field("autoplay", &ClipPlayer::autoplay)
+        .state("current", [](const ClipPlayer& c) { return Json(c.current); })
+        .op("Play", &ClipPlayer::Play);
+}
+
+} // namespace gw

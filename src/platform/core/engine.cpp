@@ -1,0 +1,638 @@
+#include "platform/core/engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/camera/camera_rig.h"
+#include "platform/core/scene_loader.h"
+#include "platform/physics/physics_system.h"
+
+namespace gw {
+
+namespace {
+constexpr double kTimeTolerance = 1e-6;
+
+// Splits "Name#k" into the name and k (0 when absent).
+std::pair<std::string, int> splitSegment(const std::string& seg) {
+    auto hash = seg.rfind('#');
+    if (hash != std::string::npos && hash + 1 < seg.size() &&
+        std::all_of(seg.begin() + static_cast<long>(hash) + 1, seg.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return {seg.substr(0, hash), std::stoi(seg.substr(hash + 1))};
+    }
+    return {seg, 0};
+}
+
+Node* nthNamed(const std::vector<std::shared_ptr<Node>>& list, const std::string& seg) {
+    auto [name, k] = splitSegment(seg);
+    for (auto& n : list)
+        if (!n->destroyed() && n->name() == name && k-- == 0) return n.get();
+    return nullptr;
+}
+
+std::vector<std::string> splitPath(const std::string& path) {
+    std::vector<std::string> out;
+    std::string cur;
+    for (char c : path) {
+        if (c == '/') { if (!cur.empty()) out.push_back(cur); cur.clear(); }
+        else cur += c;
+    }
+    if (!cur.empty()) out.push_back(cur);
+    return out;
+}
+} // namespace
+
+void Routine::promise_type::unhandled_exception() { std::terminate(); }
+
+void WaitSeconds::await_suspend(Routine::Handle h) const noexcept {
+    RoutineState* s = h.promise().state;
+    if (s && s->owner) s->owner->engine().scheduleWait(s, seconds, unscaled);
+}
+
+void Component::setEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (node_) node_->engine().onComponentEnabledChanged(*this);
+}
+
+bool Component::isActiveAndEnabled() const { return enabled_ && node_ && node_->activeInHierarchy(); }
+
+const std::string& Component::typeName() const {
+    static const std::string unknown = "?";
+    return type_ ? type_->name : unknown;
+}
+
+void NodeScript::startRoutine(Routine routine) { engine().startRoutine(*this, std::move(routine)); }
+void NodeScript::invoke(const std::string& operation, double delay) { engine().invoke(*this, operation, delay); }
+
+Engine::Engine(const Registry& registry)
+    : registry_(registry), store_(std::make_unique<SettingsStore>(log_)), tweens_(random_),
+      physics_(std::make_unique<PhysicsSystem>(*this)), loader_(std::make_unique<SceneLoader>(*this)) {}
+
+Engine::~Engine() {
+    if (booted_) shutdown(false);
+    clearScene();
+}
+
+// ---- program --------------------------------------------------------------------------------
+
+void Engine::resetProgramState() {
+    clearScene();
+    time_ = unscaledTime_ = 0;
+    deltaTime_ = unscaledDeltaTime_ = 0;
+    timeScale_ = 1;
+    physicsSteps_ = 0;
+    frameCount_ = 0;
+    pendingScene_.reset();
+    axes_.clear();
+    audioPaused_ = false;
+    links_.clear();
+    quitRequested_ = false;
+    ads_.resetCounts();
+    log_.clear();
+    random_.reseed(options_.seed);
+}
+
+bool Engine::boot(const BootOptions& options) {
+    if (booted_) shutdown(true);
+    options_ = options;
+    resetProgramState();
+    store_ = std::make_unique<SettingsStore>(log_);
+    store_->open(options_.dataDir);
+    for (auto& reset : registry_.programStartResets()) reset(*this);
+    booted_ = true;
+
+    std::vector<std::string> errors;
+    if (!loader_->openContent(options_.contentDir, errors)) {
+        for (auto& e : errors) log_.write("error: " + e);
+        return false;
+    }
+    std::string start = options_.startScene.empty() ? loader_->sceneNames().front() : options_.startScene;
+    return buildScene(start);
+}
+
+void Engine::shutdown(bool orderly) {
+    if (!booted_) return;
+    if (orderly) {
+        clearScene();
+        store_->flush();
+    } else {
+        // An abrupt end: no hooks run and unflushed settings are lost.
+        for (auto& r : routines_) if (r->handle) r->handle.destroy();
+        routines_.clear();
+        physics_->clear();
+        delayed_.clear();
+        pendingStart_.clear();
+        tweens_.clear();
+        scene_ = Scene{};
+        graveyard_.clear();
+    }
+    store_ = std::make_unique<SettingsStore>(log_);
+    booted_ = false;
+}
+
+bool Engine::hasScene(const std::string& name) const { return loader_->canonicalName(name).has_value(); }
+
+void Engine::loadScene(const std::string& name) { pendingScene_ = name; }
+
+bool Engine::buildScene(const std::string& requested) {
+    auto name = loader_->canonicalName(requested);
+    if (!name) {
+        log_.write("error: no scene named '" + requested + "' in " + options_.contentDir.string() + "/scenes.json");
+        return false;
+    }
+    std::vector<std::string> errors;
+    building_ = true;
+    bool ok = loader_->build(*name, errors);
+    building_ = false;
+    for (auto& e : errors) log_.write("error: " + e);
+    if (!ok) {
+        clearScene();
+        scene_.name = *name;
+        return false;
+    }
+    for (auto& r : scene_.roots) r->recomputeActiveInTree();
+    // Creation hooks of everything active, in tree order, then the enable hooks.
+    awakeAndEnable(nullptr, true);
+    return true;
+}
+
+void Engine::clearScene() {
+    std::vector<std::shared_ptr<Node>> roots = scene_.roots;
+    for (auto& r : roots) destroy(r.get());
+    for (auto& r : routines_) if (r->handle && !r->running) r->handle.destroy();
+    routines_.clear();
+    delayed_.clear();
+    pendingStart_.clear();
+    tweens_.clear();
+    physics_->clear();
+    graveyard_.clear();
+    scene_ = Scene{};
+}
+
+void Engine::applySceneLoad() {
+    std::string name = *pendingScene_;
+    pendingScene_.reset();
+    clearScene();
+    buildScene(name);
+}
+
+// ---- the frame ------------------------------------------------------------------------------
+
+void Engine::frame(double dt) {
+    if (!booted_) return;
+    if (pendingScene_) applySceneLoad();
+
+    unscaledDeltaTime_ = static_cast<float>(dt);
+    deltaTime_ = static_cast<float>(dt * timeScale_);
+    unscaledTime_ += dt;
+    time_ += dt * timeScale_;
+    ++frameCount_;
+
+    runStarts();
+    runPhysics();
+    runUpdates();
+    runRoutines();
+    runDelayedCalls();
+    tweens_.advance(deltaTime_, unscaledDeltaTime_);
+
+    for (CameraRig* rig : findAll<CameraRig>()) if (rig->enabled()) rig->follow(unscaledDeltaTime_, false);
+    for (FreeLookRig* rig : findAll<FreeLookRig>()) if (rig->enabled()) rig->follow(unscaledDeltaTime_);
+    if (afterFrame) afterFrame(*this);
+    freeDestroyed();
+}
+
+void Engine::runStarts() {
+    bool any = true;
+    while (any) {
+        any = false;
+        std::stable_sort(pendingStart_.begin(), pendingStart_.end(),
+                         [](const PendingStart& a, const PendingStart& b) { return a.script->sequence() < b.script->sequence(); });
+        std::vector<PendingStart> batch;
+        batch.swap(pendingStart_);
+        std::vector<PendingStart> keep;
+        for (auto& p : batch) {
+            Node* n = p.node.get();
+            if (!n) continue;
+            if (p.script->startedInternal()) continue;
+            if (!n->activeInHierarchy() || !p.script->enabled()) { keep.push_back(p); continue; }
+            p.script->setStartedInternal();
+            p.script->start();
+            any = true;
+        }
+        // Scripts woken during these starts were appended to pendingStart_.
+        keep.insert(keep.end(), pendingStart_.begin(), pendingStart_.end());
+        pendingStart_.swap(keep);
+    }
+}
+
+void Engine::collectScripts(std::vector<NodeScript*>& out) const {
+    out.clear();
+    std::vector<Node*> stack;
+    for (auto it = scene_.roots.rbegin(); it != scene_.roots.rend(); ++it) stack.push_back(it->get());
+    while (!stack.empty()) {
+        Node* n = stack.back();
+        stack.pop_back();
+        if (!n->activeInHierarchy()) continue;
+        if (n->hasScripts())
+            for (auto& c : n->components())
+                if (c->isScript()) out.push_back(static_cast<NodeScript*>(c.get()));
+        const auto& ch = n->children();
+        for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(it->get());
+    }
+}
+
+static bool runnable(const NodeScript* s) {
+    return s->startedInternal() && s->enabled() && s->node().activeInHierarchy();
+}
+
+void Engine::runPhysics() {
+    if (timeScale_ <= 0) return;
+    while ((static_cast<double>(physicsSteps_) + 1.0) * fixedDelta_ <= time_ + kTimeTolerance) {
+        ++physicsSteps_;
+        inPhysicsStep_ = true;
+        collectScripts(scratch_);
+        std::vector<NodeScript*> scripts = scratch_;
+        for (NodeScript* s : scripts)
+            if (runnable(s)) s->fixedUpdate();
+        physics_->step(fixedDelta_);
+        inPhysicsStep_ = false;
+    }
+}
+
+void Engine::runUpdates() {
+    collectScripts(scratch_);
+    for (NodeScript* s : scratch_)
+        if (runnable(s)) s->update();
+}
+
+// ---- routines and delayed calls -------------------------------------------------------------
+
+void Engine::startRoutine(Component& owner, Routine routine) {
+    if (!owner.node().activeInHierarchy()) {
+        log_.warn("routine not started: " + owner.node().path() + " is inactive");
+        return;
+    }
+    auto state = std::make_unique<RoutineState>();
+    state->handle = routine.release();
+    state->owner = &owner;
+    state->node = NodeRef(&owner.node());
+    state->handle.promise().state = state.get();
+    RoutineState* s = state.get();
+    routines_.push_back(std::move(state));
+    resumeRoutine(*s);
+}
+
+void Engine::resumeRoutine(RoutineState& s) {
+    s.running = true;
+    s.due = 1e300;
+    s.handle.resume();
+    s.running = false;
+    if (s.killed || s.handle.done()) {
+        s.handle.destroy();
+        s.handle = {};
+        s.done = true;
+    }
+}
+
+void Engine::scheduleWait(RoutineState* s, double seconds, bool unscaled) {
+    s->unscaled = unscaled;
+    s->due = (unscaled ? unscaledTime_ : time_) + std::max(0.0, seconds);
+    s->frameBegun = frameCount_;
+    s->order = ++waitOrder_;
+}
+
+void Engine::killRoutine(RoutineState& s) {
+    if (s.done) return;
+    s.killed = true;
+    if (!s.running && s.handle) {
+        s.handle.destroy();
+        s.handle = {};
+        s.done = true;
+    }
+}
+
+void Engine::killRoutinesOfInactiveNodes() {
+    for (auto& r : routines_) {
+        Node* n = r->node.get();
+        if (!n || !n->activeInHierarchy()) killRoutine(*r);
+    }
+}
+
+void Engine::killRoutinesOf(Node& node) {
+    for (auto& r : routines_)
+        if (r->node.get() == &node) killRoutine(*r);
+}
+
+int Engine::routineCount() const {
+    int n = 0;
+    for (auto& r : routines_) if (!r->done) ++n;
+    return n;
+}
+
+void Engine::runRoutines() {
+    std::vector<RoutineState*> due;
+    for (auto& r : routines_) {
+        if (r->done || r->killed || r->running) continue;
+        if (r->frameBegun >= frameCount_) continue;
+        double now = r->unscaled ? unscaledTime_ : time_;
+        if (now >= r->due - kTimeTolerance) due.push_back(r.get());
+    }
+    std::stable_sort(due.begin(), due.end(), [](const RoutineState* a, const RoutineState* b) {
+        return a->due != b->due ? a->due < b->due : a->order < b->order;
+    });
+    for (RoutineState* r : due)
+        if (!r->done && !r->killed) resumeRoutine(*r);
+    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const auto& r) { return r->done; }), routines_.end());
+}
+
+void Engine::invoke(Component& owner, const std::string& operation, double delay) {
+    delayed_.push_back({&owner, NodeRef(&owner.node()), operation, time_ + std::max(0.0, delay), ++waitOrder_});
+}
+
+void Engine::runDelayedCalls() {
+    std::vector<DelayedCall> due, rest;
+    for (auto& d : delayed_) {
+        if (!d.node.get()) continue;   // its script is gone
+        (time_ >= d.due - kTimeTolerance ? due : rest).push_back(d);
+    }
+    delayed_.swap(rest);
+    std::stable_sort(due.begin(), due.end(), [](const DelayedCall& a, const DelayedCall& b) {
+        return a.due != b.due ? a.due < b.due : a.order < b.order;
+    });
+    for (auto& d : due)
+        if (d.node.get()) callOperation(*d.owner, d.operation, {});
+}
+
+void Engine::callOperation(Component& target, const std::string& operation, const std::vector<OpArg>& args) {
+    const TypeInfo* t = target.type();
+    const OpInfo* op = t ? t->op(operation) : nullptr;
+    if (!op) {
+        log_.warn("no operation '" + operation + "' on " + target.typeName() + " of " + target.node().path());
+        return;
+    }
+    if (args.size() != op->args.size()) {
+        log_.warn("operation '" + operation + "' takes " + std::to_string(op->args.size()) + " argument(s)");
+        return;
+    }
+    op->call(target, args);
+}
+
+// ---- activation and hooks -------------------------------------------------------------------
+
+void Engine::awakeComponent(Component& c) {
+    if (c.awokenInternal()) return;
+    c.setAwokenInternal();
+    if (c.isScript()) pendingStart_.push_back({NodeRef(&c.node()), static_cast<NodeScript*>(&c)});
+    c.awake();
+}
+
+void Engine::awakeAndEnable(Node* root, bool twoPasses) {
+    // Snapshot the subtree's (or the scene's) active components in tree order: hooks may change the tree.
+    std::vector<std::pair<NodeRef, Component*>> list;
+    std::vector<Node*> stack;
+    if (root) stack.push_back(root);
+    else for (auto it = scene_.roots.rbegin(); it != scene_.roots.rend(); ++it) stack.push_back(it->get());
+    while (!stack.empty()) {
+        Node* n = stack.back();
+        stack.pop_back();
+        if (!n->activeInHierarchy()) continue;
+        for (auto& c : n->components()) list.push_back({NodeRef(n), c.get()});
+        const auto& ch = n->children();
+        for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(it->get());
+    }
+    auto live = [](const std::pair<NodeRef, Component*>& e) { return e.first.get() && e.first->activeInHierarchy(); };
+    auto enable = [](Component& c) {
+        if (c.enabled() && !c.enableHookedInternal()) {
+            c.setEnableHookedInternal(true);
+            c.onEnable();
+        }
+    };
+    if (twoPasses) {
+        for (auto& e : list) if (live(e)) awakeComponent(*e.second);
+        for (auto& e : list) if (live(e)) enable(*e.second);
+    } else {
+        for (auto& e : list) {
+            if (!live(e)) continue;
+            awakeComponent(*e.second);
+            if (live(e)) enable(*e.second);
+        }
+    }
+}
+
+void Engine::disableSubtree(Node& root) {
+    std::vector<std::pair<NodeRef, Component*>> list;
+    std::vector<Node*> stack{&root};
+    while (!stack.empty()) {
+        Node* n = stack.back();
+        stack.pop_back();
+        for (auto& c : n->components())
+            if (c->enableHookedInternal()) list.push_back({NodeRef(n), c.get()});
+        const auto& ch = n->children();
+        for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(it->get());
+    }
+    for (auto& [ref, c] : list) {
+        if (!c->enableHookedInternal()) continue;
+        if (ref.get() && ref->activeInHierarchy()) continue;   // re-activated by an earlier hook
+        c->setEnableHookedInternal(false);
+        c->onDisable();
+    }
+}
+
+void Engine::onNodeActivated(Node& node) {
+    if (building_) return;
+    awakeAndEnable(&node, false);
+}
+
+void Engine::onNodeDeactivated(Node& node) {
+    if (building_) return;
+    disableSubtree(node);
+    killRoutinesOfInactiveNodes();
+}
+
+void Engine::onComponentEnabledChanged(Component& c) {
+    if (building_ || !c.node().activeInHierarchy()) return;
+    if (c.enabled()) {
+        awakeComponent(c);
+        if (!c.enableHookedInternal()) { c.setEnableHookedInternal(true); c.onEnable(); }
+    } else if (c.enableHookedInternal()) {
+        c.setEnableHookedInternal(false);
+        c.onDisable();
+    }
+}
+
+void Engine::onComponentAdded(Component& c) {
+    if (building_ || !c.node().activeInHierarchy()) return;
+    awakeComponent(c);
+    if (c.enabled() && c.node().activeInHierarchy() && !c.enableHookedInternal()) {
+        c.setEnableHookedInternal(true);
+        c.onEnable();
+    }
+}
+
+// ---- tree -----------------------------------------------------------------------------------
+
+Node* Engine::find(const std::string& path) const {
+    auto segs = splitPath(path);
+    if (segs.empty()) return nullptr;
+    Node* n = nthNamed(scene_.roots, segs[0]);
+    for (size_t i = 1; n && i < segs.size(); ++i) n = nthNamed(n->children(), segs[i]);
+    return n;
+}
+
+Node* Engine::resolve(Node* base, const std::string& path) const {
+    if (!path.empty() && path[0] == '/') return find(path);
+    if (!base) return nullptr;
+    Node* n = base;
+    for (auto& seg : splitPath(path)) {
+        if (seg == ".") continue;
+        if (seg == "..") { n = n->parent(); if (!n) return nullptr; continue; }
+        n = nthNamed(n->children(), seg);
+        if (!n) return nullptr;
+    }
+    return n;
+}
+
+void Engine::forEachNode(const std::function<void(Node&)>& f) const {
+    std::vector<Node*> stack;
+    for (auto it = scene_.roots.rbegin(); it != scene_.roots.rend(); ++it) stack.push_back(it->get());
+    while (!stack.empty()) {
+        Node* n = stack.back();
+        stack.pop_back();
+        f(*n);
+        const auto& ch = n->children();
+        for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(it->get());
+    }
+}
+
+Node* Engine::findWithTag(const std::string& tag) const {
+    Node* found = nullptr;
+    forEachNode([&](Node& n) { if (!found && n.activeInHierarchy() && n.tag() == tag) found = &n; });
+    return found;
+}
+
+std::vector<Node*> Engine::findAllWithTag(const std::string& tag) const {
+    std::vector<Node*> out;
+    forEachNode([&](Node& n) { if (n.activeInHierarchy() && n.tag() == tag) out.push_back(&n); });
+    return out;
+}
+
+Node* Engine::createNode(const std::string& name, Node* parent) {
+    auto node = std::make_shared<Node>(*this, name);
+    Node* raw = node.get();
+    if (parent) parent->attachChildInternal(std::move(node));
+    else scene_.roots.push_back(std::move(node));
+    raw->refreshActiveInTree();
+    return raw;
+}
+
+std::shared_ptr<Node> Engine::cloneTree(const Node& src, std::map<const Node*, Node*>& map) {
+    auto copy = std::make_shared<Node>(*this, src.name());
+    copy->setTag(src.tag());
+    copy->setActiveSilently(src.activeSelf());
+    copy->localPosition_ = src.localPosition();
+    copy->localRotation_ = src.localRotation();
+    copy->localScale_ = src.localScale();
+    map[&src] = copy.get();
+    for (auto& c : src.components()) {
+        if (!c->type()) continue;
+        auto cc = c->type()->clone(*c);
+        cc->bindInternal(copy.get(), c->type(), nextSequence());
+        if (cc->isScript()) ++copy->scriptCount_;
+        copy->components_.push_back(std::move(cc));
+    }
+    for (auto& ch : src.children()) {
+        if (ch->destroyed()) continue;
+        auto cc = cloneTree(*ch, map);
+        copy->attachChildInternal(std::move(cc));
+    }
+    return copy;
+}
+
+Node* Engine::instantiate(Node& original, Node* parent) {
+    std::map<const Node*, Node*> map;
+    auto copy = cloneTree(original, map);
+    auto remap = [&map](Node* n) { auto it = map.find(n); return it == map.end() ? n : it->second; };
+    for (auto& [src, dst] : map)
+        for (auto& c : dst->components())
+            for (auto& f : c->type()->fields)
+                if (f.remap) f.remap(*c, remap);
+    Node* raw = copy.get();
+    if (parent) {
+        parent->attachChildInternal(std::move(copy));
+    } else {
+        // A root copy stands where the original stands in the world.
+        copy->localPosition_ = original.position();
+        copy->localRotation_ = original.rotation();
+        copy->localScale_ = original.lossyScale();
+        scene_.roots.push_back(std::move(copy));
+    }
+    raw->markDirty();
+    raw->recomputeActiveInTree();
+    if (raw->activeInHierarchy()) onNodeActivated(*raw);
+    return raw;
+}
+
+Node* Engine::instantiate(Node& original, const Vec3& position, const Quat& rotation, Node* parent) {
+    bool building = building_;
+    building_ = true;   // place the copy before its hooks run
+    Node* n = instantiate(original, parent);
+    building_ = building;
+    n->setPosition(position);
+    n->setRotation(rotation);
+    if (n->activeInHierarchy()) onNodeActivated(*n);
+    return n;
+}
+
+void Engine::destroy(Node* node) {
+    if (!node || node->destroyed()) return;
+    std::shared_ptr<Node> keep = node->shared_from_this();
+    if (node->activeInHierarchy()) {
+        node->markDestroyedInternal();   // inactive from now on: no more hooks or finds
+        disableSubtree(*node);
+    } else {
+        node->markDestroyedInternal();
+    }
+    // Destroy hooks of components that were created.
+    std::vector<Component*> created;
+    std::vector<Node*> stack{node};
+    while (!stack.empty()) {
+        Node* n = stack.back();
+        stack.pop_back();
+        for (auto& c : n->components()) if (c->awokenInternal()) created.push_back(c.get());
+        for (auto& ch : n->children()) stack.push_back(ch.get());
+    }
+    for (Component* c : created) c->onDestroy();
+    killRoutinesOfInactiveNodes();
+    if (node->parent()) node->parent()->removeChildInternal(node);
+    else {
+        auto& roots = scene_.roots;
+        roots.erase(std::remove(roots.begin(), roots.end(), keep), roots.end());
+    }
+    graveyard_.push_back(std::move(keep));
+}
+
+void Engine::freeDestroyed() {
+    if (graveyard_.empty()) return;
+    std::vector<std::shared_ptr<Node>> dead;
+    dead.swap(graveyard_);
+    dead.clear();
+}
+
+// ---- input, links ---------------------------------------------------------------------------
+
+float Engine::axis(const std::string& name) const {
+    auto it = axes_.find(name);
+    return it == axes_.end() ? 0.f : it->second;
+}
+
+void Engine::setAxis(const std::string& name, float value) {
+    if (std::isnan(value)) value = 0;
+    axes_[name] = std::clamp(value, -1.f, 1.f);
+}
+
+void Engine::openLink(const std::string& url) {
+    links_.push_back(url);
+    if (linkOpener) linkOpener(url);
+}
+
+} // namespace gw

@@ -1,0 +1,228 @@
+#pragma once
+// The engine: owns the scene tree, time, routines, delayed calls, tweens, the settings store,
+// the log, the random source, input axes, audio state, ads and links, and runs the frame.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ads/ad_service.h"
+#include "platform/core/log.h"
+#include "platform/core/math.h"
+#include "platform/core/node.h"
+#include "platform/core/random.h"
+#include "platform/core/registry.h"
+#include "platform/core/settings_store.h"
+#include "platform/core/tween.h"
+
+namespace gw {
+
+class PhysicsSystem;
+class SceneLoader;
+class Input;
+
+// A named material of a scene: a colour and texture, or a sky.
+struct MaterialDef {
+    glm::vec4 color{1.f};
+    std::string texture = "none";
+    std::string sky;              // non-empty for a sky material
+};
+
+struct Scene {
+    std::string name;
+    std::vector<std::shared_ptr<Node>> roots;
+    std::string sky;              // the current sky material's name
+    std::map<std::string, MaterialDef> materials;
+};
+
+struct RoutineState {
+    Routine::Handle handle;
+    Component* owner = nullptr;
+    NodeRef node;
+    double due = 0;
+    bool unscaled = false;
+    std::uint64_t frameBegun = 0;
+    std::uint64_t order = 0;       // when its wait began, for ordering equal due times
+    bool running = false;
+    bool killed = false;
+    bool done = false;
+};
+
+struct BootOptions {
+    std::filesystem::path contentDir;
+    std::filesystem::path dataDir;         // the settings store's folder
+    std::string startScene;                // "" = the first scene of the list
+    std::uint64_t seed = 1;
+    std::optional<int> mode;               // applied right after the program-start reset (runner)
+};
+
+class Engine {
+public:
+    explicit Engine(const Registry& registry);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // ---- program ------------------------------------------------------------------------
+    // A program start: resets the game's statics, opens the settings store, builds the start
+    // scene. Returns false (errors in the log) when the content cannot be loaded.
+    bool boot(const BootOptions& options);
+    // Ends the program: orderly = unflushed settings are written.
+    void shutdown(bool orderly);
+    bool booted() const { return booted_; }
+    void frame(double dt);                    // one frame of dt unscaled seconds
+    const BootOptions& bootOptions() const { return options_; }
+
+    // ---- time ---------------------------------------------------------------------------
+    double time() const { return time_; }                     // scaled game time
+    double unscaledTime() const { return unscaledTime_; }
+    float deltaTime() const { return deltaTime_; }
+    float unscaledDeltaTime() const { return unscaledDeltaTime_; }
+    float fixedDeltaTime() const { return fixedDelta_; }
+    float timeScale() const { return timeScale_; }
+    void setTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
+    std::uint64_t frameCount() const { return frameCount_; }
+    bool inPhysicsStep() const { return inPhysicsStep_; }
+
+    // ---- scene --------------------------------------------------------------------------
+    Scene& scene() { return scene_; }
+    const std::string& sceneName() const { return scene_.name; }
+    void loadScene(const std::string& name);  // takes effect at the start of the next frame
+    bool hasScene(const std::string& name) const;
+    Node* find(const std::string& absolutePath) const;         // "/Root/Child#1"
+    Node* resolve(Node* base, const std::string& path) const;  // relative or absolute
+    Node* findWithTag(const std::string& tag) const;           // first active node with the tag
+    std::vector<Node*> findAllWithTag(const std::string& tag) const;
+    template <class T> T* findScript() const {                 // the first one on an active node
+        for (auto& r : scene_.roots)
+            if (auto* t = r->getInChildren<T>(false)) return t;
+        return nullptr;
+    }
+    template <class T> std::vector<T*> findAll(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (auto& r : scene_.roots) r->collectInChildren<T>(out, includeInactive);
+        return out;
+    }
+    void forEachNode(const std::function<void(Node&)>& f) const;  // tree order, all nodes
+    Node* createNode(const std::string& name, Node* parent = nullptr);
+    Node* instantiate(Node& original, Node* parent = nullptr);      // deep copy
+    Node* instantiate(Node& original, const Vec3& position, const Quat& rotation, Node* parent = nullptr);
+    void destroy(Node* node);
+    void destroy(Node& node) { destroy(&node); }
+    const std::string& sky() const { return scene_.sky; }
+    void setSky(const std::string& material) { scene_.sky = material; }
+
+    // ---- services -----------------------------------------------------------------------
+    Log& log() { return log_; }
+    const Log& log() const { return log_; }
+    SettingsStore& store() { return *store_; }
+    Random& random() { return random_; }
+    TweenManager& tweens() { return tweens_; }
+    Ads& ads() { return ads_; }
+    PhysicsSystem& physics() { return *physics_; }
+    const Registry& registry() const { return registry_; }
+    SceneLoader& loader() { return *loader_; }
+    const std::filesystem::path& contentDir() const { return options_.contentDir; }
+
+    // Control axes of the on-screen control kit, each in [-1, 1].
+    float axis(const std::string& name) const;
+    void setAxis(const std::string& name, float value);
+    void clearAxes() { axes_.clear(); }
+
+    // Audio state.
+    bool audioPaused() const { return audioPaused_; }
+    void setAudioPause(bool paused) { audioPaused_ = paused; }
+
+    // Outward links and quitting.
+    void openLink(const std::string& url);
+    const std::vector<std::string>& links() const { return links_; }
+    void quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    // ---- hooks plumbing (used by nodes, components and scripts) -------------------------
+    void startRoutine(Component& owner, Routine routine);
+    void scheduleWait(RoutineState* state, double seconds, bool unscaled);
+    void killRoutinesOf(Node& node);                       // the node's own scripts only
+    int routineCount() const;
+    void invoke(Component& owner, const std::string& operation, double delay);
+    void callOperation(Component& target, const std::string& operation, const std::vector<OpArg>& args);
+
+    void onNodeActivated(Node& node);                      // subtree became active in tree
+    void onNodeDeactivated(Node& node);                    // subtree became inactive
+    void onComponentEnabledChanged(Component& c);
+    void onComponentAdded(Component& c);
+    std::uint64_t nextSequence() { return ++sequence_; }
+    // Nodes made during a scene build get their hooks once the whole scene is built.
+    bool building() const { return building_; }
+    void clearSceneForCheck() { bool b = building_; building_ = true; clearScene(); building_ = b; }
+
+    // Windowed builds render and play audio after each frame, and open links for real.
+    std::function<void(Engine&)> afterFrame;
+    std::function<void(const std::string&)> linkOpener;
+
+private:
+    friend class SceneLoader;
+    void resetProgramState();
+    void applySceneLoad();
+    void clearScene();
+    void runStarts();
+    void runPhysics();
+    void runUpdates();
+    void runRoutines();
+    void runDelayedCalls();
+    void collectScripts(std::vector<NodeScript*>& out) const;
+    void freeDestroyed();
+    bool buildScene(const std::string& name);
+    void awakeAndEnable(Node* root, bool twoPasses);
+    void disableSubtree(Node& root);
+    void awakeComponent(Component& c);
+    void killRoutine(RoutineState& s);
+    void killRoutinesOfInactiveNodes();
+    void resumeRoutine(RoutineState& s);
+    std::shared_ptr<Node> cloneTree(const Node& src, std::map<const Node*, Node*>& map);
+
+    const Registry& registry_;
+    BootOptions options_;
+    bool booted_ = false;
+    Log log_;
+    std::unique_ptr<SettingsStore> store_;
+    Random random_;
+    TweenManager tweens_;
+    Ads ads_;
+    std::unique_ptr<PhysicsSystem> physics_;
+    std::unique_ptr<SceneLoader> loader_;
+    Scene scene_;
+    std::optional<std::string> pendingScene_;
+
+    double time_ = 0, unscaledTime_ = 0;
+    float deltaTime_ = 0, unscaledDeltaTime_ = 0;
+    float timeScale_ = 1;
+    float fixedDelta_ = 0.02f;
+    std::uint64_t physicsSteps_ = 0;
+    std::uint64_t frameCount_ = 0;
+    bool inPhysicsStep_ = false;
+    bool building_ = false;
+
+    std::vector<std::unique_ptr<RoutineState>> routines_;
+    std::uint64_t waitOrder_ = 0;
+    struct DelayedCall { Component* owner; NodeRef node; std::string operation; double due; std::uint64_t order; };
+    std::vector<DelayedCall> delayed_;
+    struct PendingStart { NodeRef node; NodeScript* script; };
+    std::vector<PendingStart> pendingStart_;
+    std::vector<std::shared_ptr<Node>> graveyard_;
+    std::vector<NodeScript*> scratch_;
+    std::map<std::string, float> axes_;
+    bool audioPaused_ = false;
+    std::vector<std::string> links_;
+    bool quitRequested_ = false;
+    std::uint64_t sequence_ = 0;
+};
+
+// The engine of a component's node.
+inline Engine& Component::engine() const { return node_->engine(); }
+
+} // namespace gw

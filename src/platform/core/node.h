@@ -1,0 +1,154 @@
+#pragma once
+// A node of the scene tree: name, tag, own active flag, parent, ordered children,
+// local transform (position, rotation quaternion, scale) and its components.
+// World transforms are derived and cached; Euler angles are reported in [0, 360).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/refs.h"
+
+namespace gw {
+
+class Engine;
+
+class Node : public std::enable_shared_from_this<Node> {
+public:
+    Node(Engine& engine, std::string name);
+    ~Node();
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+
+    Engine& engine() const { return *engine_; }
+
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag) { tag_ = std::move(tag); }
+
+    // Activity: active in the tree = this node and all its ancestors are active.
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInTree_; }
+    void setActive(bool active);
+    bool destroyed() const { return destroyed_; }
+
+    // Tree.
+    Node* parent() const { return parent_; }
+    const std::vector<std::shared_ptr<Node>>& children() const { return children_; }
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Node* child(int index) const;                        // nullptr (and a warning) outside the list
+    Node* findChild(const std::string& name) const;      // first direct child of that name
+    int siblingIndex() const;
+    // Re-parent; null = the scene root. Keeps the world pose unless keepWorld is false.
+    void setParent(Node* parent, bool keepWorld = true);
+    void detach() { setParent(nullptr, true); }
+    std::string path() const;                            // "/Root/Child#1/Leaf"
+
+    // Local transform.
+    const Vec3& localPosition() const { return localPosition_; }
+    const Quat& localRotation() const { return localRotation_; }
+    const Vec3& localScale() const { return localScale_; }
+    void setLocalPosition(const Vec3& p);
+    void setLocalRotation(const Quat& q);
+    void setLocalScale(const Vec3& s);
+    Vec3 localEulerAngles() const { return quatToEuler(localRotation_); }
+    void setLocalEulerAngles(const Vec3& e) { setLocalRotation(eulerToQuat(e)); }
+
+    // World transform.
+    Vec3 position() const;
+    Quat rotation() const;
+    Vec3 lossyScale() const;
+    Vec3 eulerAngles() const { return quatToEuler(rotation()); }
+    void setPosition(const Vec3& p);
+    void setRotation(const Quat& q);
+    void setEulerAngles(const Vec3& e) { setRotation(eulerToQuat(e)); }
+    const glm::mat4& localToWorld() const;
+    Vec3 transformPoint(const Vec3& local) const;
+    Vec3 inverseTransformPoint(const Vec3& world) const;
+    Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
+    Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
+    Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
+    void rotate(const Vec3& eulerDegrees);               // local-space turn, as a script turning a wheel
+    // Pose changes not made by the physics world since it last looked (set by transform writes).
+    bool poseChangedExternally() const { return poseStamp_ != syncedStamp_; }
+    void markPoseSynced() { syncedStamp_ = poseStamp_; }
+    unsigned poseStamp() const { return poseStamp_; }
+
+    // Components.
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    template <class T> T* get() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T> std::vector<T*> getAll() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    template <class T> T* getInChildren(bool includeInactive = false) const;
+    template <class T> void collectInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+    Component* componentOfType(const std::string& typeName) const;
+    Component* addComponent(std::unique_ptr<Component> component);   // runs hooks as the engine says
+    template <class T> T* add() { return static_cast<T*>(addComponent(std::make_unique<T>())); }
+
+    bool hasScripts() const { return scriptCount_ > 0; }
+
+    // Engine internals.
+    void attachChildInternal(std::shared_ptr<Node> child, int index = -1);
+    std::shared_ptr<Node> removeChildInternal(Node* child);
+    void markDestroyedInternal();
+    void refreshActiveInTree();
+    void recomputeActiveInTree();     // the whole subtree, unconditionally
+    void setActiveSilently(bool a) { activeSelf_ = a; }
+    void setLocalRotationRaw(const Quat& q) { localRotation_ = q; markDirty(); }
+    bool isRootInternal() const { return parent_ == nullptr; }
+
+private:
+    friend class Engine;
+    void markDirty();
+    void updateWorld() const;
+
+    Engine* engine_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    bool activeSelf_ = true;
+    bool activeInTree_ = false;
+    bool destroyed_ = false;
+    Node* parent_ = nullptr;
+    std::vector<std::shared_ptr<Node>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    int scriptCount_ = 0;
+
+    Vec3 localPosition_{0.f};
+    Quat localRotation_{1.f, 0.f, 0.f, 0.f};
+    Vec3 localScale_{1.f};
+    mutable glm::mat4 world_{1.f};
+    mutable Quat worldRotation_{1.f, 0.f, 0.f, 0.f};
+    mutable bool dirty_ = true;
+    unsigned poseStamp_ = 1;
+    unsigned syncedStamp_ = 0;
+};
+
+template <class T> T* Node::getInChildren(bool includeInactive) const {
+    if (!includeInactive && !activeInTree_) return nullptr;
+    if (auto* t = get<T>()) return t;
+    for (auto& c : children_)
+        if (auto* t = c->getInChildren<T>(includeInactive)) return t;
+    return nullptr;
+}
+
+template <class T> void Node::collectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeInTree_) return;
+    for (auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (auto& c : children_) c->collectInChildren<T>(out, includeInactive);
+}
+
+} // namespace gw

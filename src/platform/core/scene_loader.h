@@ -1,0 +1,46 @@
+#pragma once
+// Builds scenes from a content folder: scenes.json (the scene list, first = start scene), scene
+// files and templates. Errors name the file, the node path and the field.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace gw {
+
+class Engine;
+class Node;
+class Registry;
+struct Scene;
+
+class SceneLoader {
+public:
+    explicit SceneLoader(Engine& engine) : engine_(engine) {}
+
+    // Reads DIR/scenes.json. Errors are appended as "FILE: message" lines.
+    bool openContent(const std::filesystem::path& dir, std::vector<std::string>& errors);
+    const std::vector<std::string>& sceneNames() const { return scenes_; }
+    std::optional<std::string> canonicalName(const std::string& name) const;   // case-insensitive
+
+    // Builds the named scene into the engine's (empty) scene; nodes, components and fields,
+    // with every path resolved. Hooks are the engine's business. False on any error.
+    bool build(const std::string& sceneName, std::vector<std::string>& errors);
+
+    // Loads every scene of a content folder in a scratch engine and reports every error.
+    static std::vector<std::string> check(const Registry& registry, const std::filesystem::path& dir);
+
+private:
+    struct Pending;
+    Node* buildNode(const nlohmann::json& j, Node* parent, const std::string& file, const std::string& parentPath,
+                    std::vector<Pending>& pending, std::vector<std::string>& errors, int depth);
+    bool loadTemplate(const std::string& name, const std::string& file, const std::string& nodePath,
+                      nlohmann::json& out, std::vector<std::string>& errors);
+
+    Engine& engine_;
+    std::filesystem::path dir_;
+    std::vector<std::string> scenes_;
+};
+
+} // namespace gw

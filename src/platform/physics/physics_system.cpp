@@ -1,0 +1,443 @@
+#include "platform/physics/physics_system.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "platform/core/components.h"
+#include "platform/core/engine.h"
+#include "platform/physics/physics_components.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/primitive_shapes.h"
+#include "platform/ui/ui.h"
+
+namespace gw {
+
+namespace {
+
+bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+PhysicsWorld::BodyDesc describe(const Body& b) {
+    PhysicsWorld::BodyDesc d;
+    d.mass = b.mass;
+    d.kinematic = b.kinematic;
+    d.drag = b.drag;
+    d.gravity = b.gravity;
+    static const char* axes[6] = {"px", "py", "pz", "rx", "ry", "rz"};
+    for (int i = 0; i < 6; ++i) {
+        bool on = std::find(b.freeze.begin(), b.freeze.end(), axes[i]) != b.freeze.end();
+        if (i < 3) d.freezePosition[static_cast<size_t>(i)] = on;
+        else d.freezeRotation[static_cast<size_t>(i - 3)] = on;
+    }
+    return d;
+}
+
+// Scripts of a node that hear events: started, enabled, on an active node.
+template <class F> void forScripts(Node& n, F&& f) {
+    if (!n.activeInHierarchy()) return;
+    std::vector<NodeScript*> list;
+    for (auto& c : n.components())
+        if (c->isScript()) list.push_back(static_cast<NodeScript*>(c.get()));
+    for (NodeScript* s : list)
+        if (s->startedInternal() && s->enabled() && n.activeInHierarchy()) f(*s);
+}
+
+} // namespace
+
+PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine), world_(std::make_unique<PhysicsWorld>()) {}
+PhysicsSystem::~PhysicsSystem() { clear(); }
+
+void PhysicsSystem::clear() {
+    for (auto& [h, v] : volumes_) { world_->removeVolume(h); if (v.volume) v.volume->handle = 0; }
+    volumes_.clear();
+    std::vector<std::uint32_t> vehicles;
+    for (auto& [h, b] : bodies_) { world_->removeBody(h); }
+    bodies_.clear();
+    vehicles_.clear();
+    touching_.clear();
+    colliding_.clear();
+    areasTouching_.clear();
+    world_ = std::make_unique<PhysicsWorld>();
+}
+
+Body* PhysicsSystem::owningBody(Node& node) const {
+    for (Node* n = &node; n; n = n->parent()) {
+        if (Body* b = n->get<Body>())
+            if (b->handle && b->isActiveAndEnabled()) return b;
+    }
+    return nullptr;
+}
+
+// ---- bodies ---------------------------------------------------------------------------------
+
+void PhysicsSystem::addBody(Body& body) {
+    if (body.handle) return;
+    Node& n = body.node();
+    if (!body.kinematic && !(body.mass > 0)) {
+        engine_.log().warn("body of " + n.path() + ": mass " + std::to_string(body.mass) + " is not above 0; using 1");
+        body.mass = 1;
+    }
+    if (!(body.drag >= 0)) {
+        engine_.log().warn("body of " + n.path() + ": negative drag; using 0");
+        body.drag = 0;
+    }
+    Vec3 p = n.position();
+    if (!finite(p)) { engine_.log().warn("body of " + n.path() + ": position is not a number; using 0"); p = Vec3(0.f); n.setPosition(p); }
+    body.handle = world_->addBody(describe(body), p, n.rotation());
+    bodies_[body.handle] = {&body, NodeRef(&n)};
+    n.markPoseSynced();
+    rebuildVolumesOf(body);
+    // A vehicle on this node waits for its body.
+    if (Vehicle* v = n.get<Vehicle>()) if (v->isActiveAndEnabled() && !v->handle) addVehicle(*v);
+}
+
+void PhysicsSystem::removeBody(Body& body) {
+    if (!body.handle) return;
+    std::uint32_t h = body.handle;
+    if (Vehicle* v = body.node().get<Vehicle>()) removeVehicle(*v);
+    std::vector<Volume*> owned;
+    for (auto& [vh, e] : volumes_) if (e.body == &body) owned.push_back(e.volume);
+    for (Volume* v : owned) removeVolume(*v);
+    world_->removeBody(h);
+    bodies_.erase(h);
+    body.handle = 0;
+    // Volumes still active belong to the next body up, or stand alone.
+    for (Volume* v : owned) if (v->isActiveAndEnabled()) addVolume(*v);
+}
+
+void PhysicsSystem::bodyChanged(Body& body) {
+    if (!body.handle) return;
+    world_->setKinematic(body.handle, body.kinematic);
+    world_->setMass(body.handle, body.mass > 0 ? body.mass : 1);
+    world_->setDrag(body.handle, body.drag >= 0 ? body.drag : 0);
+    world_->setGravity(body.handle, body.gravity);
+    auto d = describe(body);
+    world_->setFreeze(body.handle, d.freezePosition, d.freezeRotation);
+}
+
+Vec3 PhysicsSystem::bodyVelocity(const Body& body) const { return body.handle ? world_->linearVelocity(body.handle) : Vec3(0.f); }
+void PhysicsSystem::setBodyVelocity(Body& body, const Vec3& v) { if (body.handle) world_->setLinearVelocity(body.handle, v); }
+
+// ---- volumes --------------------------------------------------------------------------------
+
+void PhysicsSystem::addVolume(Volume& volume) {
+    if (volume.handle) return;
+    Node& n = volume.node();
+    PhysicsWorld::VolumeDesc d;
+    d.trigger = volume.trigger;
+    if (auto* box = dynamic_cast<BoxVolume*>(&volume)) {
+        d.kind = PhysicsWorld::VolumeDesc::Kind::Box;
+        d.center = box->center;
+        d.size = box->size;
+        for (int i = 0; i < 3; ++i)
+            if (!(d.size[i] > 0)) {
+                engine_.log().warn("volume of " + n.path() + ": size must be above 0; using 0.01");
+                for (int k = 0; k < 3; ++k) if (!(d.size[k] > 0)) d.size[k] = 0.01f;
+                break;
+            }
+    } else {
+        d.kind = PhysicsWorld::VolumeDesc::Kind::Hull;
+        auto* mr = n.get<MeshRenderer>();
+        d.hullPoints = primitivePoints(mr ? mr->mesh : "box");
+    }
+    Body* body = owningBody(n);
+    VolumeEntry e{&volume, NodeRef(&n), body, body ? NodeRef(&body->node()) : NodeRef(), 0, 0};
+    Vec3 pos, scale = n.lossyScale();
+    Quat rot;
+    if (body) {
+        Node& bn = body->node();
+        Quat br = bn.rotation();
+        pos = glm::inverse(br) * (n.position() - bn.position());
+        rot = glm::inverse(br) * n.rotation();
+    } else {
+        pos = n.position();
+        rot = n.rotation();
+    }
+    volume.handle = world_->addVolume(body ? static_cast<std::uint32_t>(body->handle) : 0u, d, pos, rot, scale);
+    e.stamp = n.poseStamp();
+    e.bodyStamp = body ? body->node().poseStamp() : 0;
+    volumes_[volume.handle] = e;
+}
+
+void PhysicsSystem::removeVolume(Volume& volume) {
+    if (!volume.handle) return;
+    std::uint32_t h = volume.handle;
+    world_->removeVolume(h);
+    volumes_.erase(h);
+    volume.handle = 0;
+    // A pair whose volume leaves the world is dropped without an end.
+    for (auto* set : {&touching_, &colliding_})
+        for (auto it = set->begin(); it != set->end();)
+            it = (it->first == h || it->second == h) ? set->erase(it) : std::next(it);
+}
+
+void PhysicsSystem::volumeChanged(Volume& volume) {
+    if (volume.handle) world_->setVolumeTrigger(volume.handle, volume.trigger);
+}
+
+void PhysicsSystem::rebuildVolumesOf(Body& body) {
+    std::vector<Volume*> mine;
+    for (auto& [h, e] : volumes_) {
+        Node* n = e.node.get();
+        if (!n || e.body == &body) continue;
+        for (Node* p = n; p; p = p->parent())
+            if (p == &body.node()) { mine.push_back(e.volume); break; }
+    }
+    for (Volume* v : mine) { removeVolume(*v); addVolume(*v); }
+    // Volumes of the body's subtree not yet in the world (enabled before the body).
+    std::vector<Volume*> missing;
+    body.node().collectInChildren<Volume>(missing, false);
+    for (Volume* v : missing) if (!v->handle && v->isActiveAndEnabled() && v->enableHookedInternal()) addVolume(*v);
+}
+
+// ---- vehicles -------------------------------------------------------------------------------
+
+void PhysicsSystem::addVehicle(Vehicle& v) {
+    if (v.handle) return;
+    Body* b = v.node().get<Body>();
+    if (!b || !b->handle) return;   // added when the body enters the world
+    PhysicsWorld::VehicleDesc d;
+    d.maxSpeedKmh = v.maxSpeed;
+    d.power = v.power;
+    d.steerAngle = v.steerAngle;
+    v.handle = world_->addVehicle(b->handle, d);
+    vehicles_[v.handle] = {&v, NodeRef(&v.node())};
+}
+
+void PhysicsSystem::removeVehicle(Vehicle& v) {
+    if (!v.handle) return;
+    world_->removeVehicle(v.handle);
+    vehicles_.erase(v.handle);
+    v.handle = 0;
+}
+
+float PhysicsSystem::vehicleSpeed(const Vehicle& v) const { return v.handle ? world_->vehicleSpeedKmh(v.handle) : 0.f; }
+int PhysicsSystem::vehicleDirection(const Vehicle& v) const { return v.handle ? world_->vehicleDirection(v.handle) : 0; }
+
+// ---- the step -------------------------------------------------------------------------------
+
+void PhysicsSystem::syncIn() {
+    for (auto& [h, e] : bodies_) {
+        Node* n = e.node.get();
+        if (!n || !n->poseChangedExternally()) continue;
+        Vec3 p = n->position();
+        if (!finite(p)) continue;
+        world_->setBodyPose(h, p, n->rotation());
+        n->markPoseSynced();
+    }
+    for (auto& [h, e] : volumes_) {
+        Node* n = e.node.get();
+        if (!n) continue;
+        Node* bn = e.bodyNode.get();
+        if (n->poseStamp() == e.stamp && (!bn || bn->poseStamp() == e.bodyStamp)) continue;
+        e.stamp = n->poseStamp();
+        if (bn) {
+            e.bodyStamp = bn->poseStamp();
+            if (bn == n && n->lossyScale() == Vec3(1.f)) continue;
+            Quat br = bn->rotation();
+            world_->setVolumePose(h, glm::inverse(br) * (n->position() - bn->position()), glm::inverse(br) * n->rotation(), n->lossyScale());
+        } else {
+            world_->setVolumePose(h, n->position(), n->rotation(), n->lossyScale());
+        }
+    }
+    for (auto& [h, e] : vehicles_) {
+        Vehicle* v = e.vehicle;
+        if (!e.node.get()) continue;
+        v->throttle = v->playerControl ? engine_.axis("Throttle") : 0.f;
+        float steer = v->playerControl ? engine_.axis("Steer") : 0.f;
+        world_->setVehicleInput(h, v->throttle, steer);
+    }
+}
+
+void PhysicsSystem::syncOut() {
+    for (auto& [h, e] : bodies_) {
+        Node* n = e.node.get();
+        if (!n || e.body->kinematic) continue;
+        Vec3 p;
+        Quat r;
+        world_->bodyPose(h, p, r);
+        if (!finite(p)) continue;
+        n->setPosition(p);
+        n->setRotation(r);
+        n->markPoseSynced();
+        // The node's child volumes moved with it: nothing to push back.
+    }
+}
+
+void PhysicsSystem::step(float dt) {
+    syncIn();
+    world_->step(dt);
+    syncOut();
+    deliverTriggers();
+    deliverCollisions();
+    deliverAreas();
+}
+
+namespace {
+struct Event { Node* receiver; Node* other; std::uint32_t a, b; };
+
+// Tree order of every node, for ordering the events of one phase.
+std::unordered_map<const Node*, int> treeOrder(Engine& engine) {
+    std::unordered_map<const Node*, int> order;
+    int i = 0;
+    engine.forEachNode([&](Node& n) { order[&n] = i++; });
+    return order;
+}
+
+void sortEvents(std::vector<Event>& ev, const std::unordered_map<const Node*, int>& order) {
+    auto idx = [&](const Node* n) { auto it = order.find(n); return it == order.end() ? 1 << 30 : it->second; };
+    std::stable_sort(ev.begin(), ev.end(), [&](const Event& x, const Event& y) {
+        int rx = idx(x.receiver), ry = idx(y.receiver);
+        return rx != ry ? rx < ry : idx(x.other) < idx(y.other);
+    });
+}
+} // namespace
+
+void PhysicsSystem::deliverTriggers() {
+    std::set<std::pair<std::uint32_t, std::uint32_t>> now;
+    for (auto& p : world_->triggerOverlaps()) {
+        auto ia = volumes_.find(p.a), ib = volumes_.find(p.b);
+        if (ia == volumes_.end() || ib == volumes_.end()) continue;
+        if (!ia->second.body && !ib->second.body) continue;        // a pair needs a body on one side
+        if (ia->second.body && ia->second.body == ib->second.body) continue;   // parts of one body
+        now.insert({p.a, p.b});
+    }
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> begins, ends;
+    for (auto& p : now) if (!touching_.count(p)) begins.push_back(p);
+    for (auto& p : touching_) if (!now.count(p)) ends.push_back(p);
+    touching_ = now;
+    if (now.empty() && ends.empty()) return;
+
+    auto order = treeOrder(engine_);
+    auto eventsOf = [&](const std::vector<std::pair<std::uint32_t, std::uint32_t>>& pairs) {
+        std::vector<Event> ev;
+        for (auto& [a, b] : pairs) {
+            auto& ea = volumes_[a];
+            auto& eb = volumes_[b];
+            Node* na = ea.node.get();
+            Node* nb = eb.node.get();
+            if (!na || !nb) continue;
+            std::set<std::pair<Node*, Node*>> heard;
+            auto add = [&](Node* receiver, Node* other) {
+                if (receiver && heard.insert({receiver, other}).second) ev.push_back({receiver, other, a, b});
+            };
+            add(na, nb);
+            add(ea.bodyNode.get() != na ? ea.bodyNode.get() : nullptr, nb);
+            add(nb, na);
+            add(eb.bodyNode.get() != nb ? eb.bodyNode.get() : nullptr, na);
+        }
+        sortEvents(ev, order);
+        return ev;
+    };
+    auto stillPaired = [&](const Event& e) { return volumes_.count(e.a) && volumes_.count(e.b); };
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> stays(now.begin(), now.end());
+    auto begin = eventsOf(begins);
+    auto stay = eventsOf(stays);
+    for (auto& e : begin)
+        if (stillPaired(e)) forScripts(*e.receiver, [&](NodeScript& s) { if (e.other->activeInHierarchy() || !e.other->destroyed()) s.onTriggerEnter(*e.other); });
+    for (auto& e : stay)
+        if (stillPaired(e) && !e.other->destroyed()) forScripts(*e.receiver, [&](NodeScript& s) { s.onTriggerStay(*e.other); });
+    // Ends: both volumes still in the world (a pair whose volume left was dropped already).
+    std::vector<Event> end;
+    {
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> live;
+        for (auto& p : ends) if (volumes_.count(p.first) && volumes_.count(p.second)) live.push_back(p);
+        end = eventsOf(live);
+    }
+    for (auto& e : end)
+        if (stillPaired(e) && !e.other->destroyed()) forScripts(*e.receiver, [&](NodeScript& s) { s.onTriggerExit(*e.other); });
+}
+
+void PhysicsSystem::deliverCollisions() {
+    std::set<std::pair<std::uint32_t, std::uint32_t>> now;
+    for (auto& p : world_->solidContacts())
+        if (volumes_.count(p.a) && volumes_.count(p.b)) now.insert({p.a, p.b});
+    std::vector<Event> ev;
+    for (auto& p : now) {
+        if (colliding_.count(p)) continue;
+        auto& ea = volumes_[p.first];
+        auto& eb = volumes_[p.second];
+        Node* na = ea.node.get();
+        Node* nb = eb.node.get();
+        if (!na || !nb) continue;
+        std::set<std::pair<Node*, Node*>> heard;
+        auto add = [&](Node* r, Node* o) { if (r && heard.insert({r, o}).second) ev.push_back({r, o, p.first, p.second}); };
+        add(na, nb);
+        add(ea.bodyNode.get(), nb);
+        add(nb, na);
+        add(eb.bodyNode.get(), na);
+    }
+    colliding_ = now;
+    if (ev.empty()) return;
+    sortEvents(ev, treeOrder(engine_));
+    for (auto& e : ev)
+        if (volumes_.count(e.a) && volumes_.count(e.b) && !e.other->destroyed())
+            forScripts(*e.receiver, [&](NodeScript& s) { s.onCollisionEnter(*e.other); });
+}
+
+void PhysicsSystem::deliverAreas() {
+    std::vector<Area2D*> areas = engine_.findAll<Area2D>();
+    std::set<std::pair<const Area2D*, const Area2D*>> now;
+    auto boxOf = [](const Area2D* a, Vec2& mn, Vec2& mx) {
+        Vec2 c = a->node().get<Rect>() ? a->node().get<Rect>()->canvasCenter() : Vec2(0.f);
+        mn = c - a->size * 0.5f;
+        mx = c + a->size * 0.5f;
+    };
+    for (size_t i = 0; i < areas.size(); ++i) {
+        if (!areas[i]->enabled()) continue;
+        Vec2 amin, amax;
+        boxOf(areas[i], amin, amax);
+        for (size_t j = i + 1; j < areas.size(); ++j) {
+            if (!areas[j]->enabled() || (!areas[i]->trigger && !areas[j]->trigger)) continue;
+            Vec2 bmin, bmax;
+            boxOf(areas[j], bmin, bmax);
+            if (amin.x < bmax.x && bmin.x < amax.x && amin.y < bmax.y && bmin.y < amax.y) now.insert({areas[i], areas[j]});
+        }
+    }
+    std::vector<std::pair<const Area2D*, const Area2D*>> begins, ends;
+    for (auto& p : now) if (!areasTouching_.count(p)) begins.push_back(p);
+    for (auto& p : areasTouching_) if (!now.count(p)) ends.push_back(p);
+    areasTouching_ = now;
+    auto deliver = [&](const Area2D* a, const Area2D* b, int kind) {
+        Node& na = a->node();
+        Node& nb = b->node();
+        auto send = [kind](Node& r, Node& o) {
+            forScripts(r, [&](NodeScript& s) {
+                if (kind == 0) s.onTriggerEnter(o);
+                else if (kind == 1) s.onTriggerStay(o);
+                else s.onTriggerExit(o);
+            });
+        };
+        send(na, nb);
+        send(nb, na);
+    };
+    for (auto& [a, b] : begins) deliver(a, b, 0);
+    for (auto& [a, b] : now) deliver(a, b, 1);
+    for (auto& [a, b] : ends) deliver(a, b, 2);
+}
+
+void PhysicsSystem::deliverParticleHit(Node& particles, Node& hit) {
+    NodeRef p(&particles), h(&hit);
+    forScripts(particles, [&](NodeScript& s) { if (h.get()) s.onParticleCollision(hit); });
+    forScripts(hit, [&](NodeScript& s) { if (p.get()) s.onParticleCollision(particles); });
+}
+
+Node* PhysicsSystem::raycast(const Vec3& from, const Vec3& direction, float maxDistance, bool includeTriggers, float* distance) {
+    auto hit = world_->raycast(from, direction, maxDistance, includeTriggers);
+    if (!hit) return nullptr;
+    auto it = volumes_.find(hit->volume);
+    if (it == volumes_.end()) return nullptr;
+    if (distance) *distance = hit->distance;
+    return it->second.node.get();
+}
+
+bool PhysicsSystem::tap(Node& node) {
+    if (!node.activeInHierarchy()) return false;
+    bool hasVolume = false;
+    for (Volume* v : node.getAll<Volume>()) if (v->enabled()) hasVolume = true;
+    if (!hasVolume) return false;
+    forScripts(node, [](NodeScript& s) { s.onTap(); });
+    return true;
+}
+
+} // namespace gw

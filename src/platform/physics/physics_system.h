@@ -1,0 +1,77 @@
+#pragma once
+// Glue between nodes and the physics world: bodies, volumes and vehicles of active nodes live
+// in the world; each fixed step syncs moved nodes in, steps, syncs dynamic bodies out and
+// delivers trigger contacts (begin, stay, end), solid collisions and particle hits to scripts.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/core/refs.h"
+
+namespace gw {
+
+class Engine;
+class Node;
+class Body;
+class Volume;
+class Vehicle;
+class Area2D;
+class PhysicsWorld;
+
+class PhysicsSystem {
+public:
+    explicit PhysicsSystem(Engine& engine);
+    ~PhysicsSystem();
+
+    void addBody(Body& body);
+    void removeBody(Body& body);
+    void addVolume(Volume& volume);
+    void removeVolume(Volume& volume);
+    void addVehicle(Vehicle& vehicle);
+    void removeVehicle(Vehicle& vehicle);
+    void bodyChanged(Body& body);       // kinematic, drag, gravity, freeze, mass
+    void volumeChanged(Volume& volume); // trigger flag
+
+    // One fixed step: world step and contact delivery (the engine has run the step hooks).
+    void step(float dt);
+    // Delivers a particle hit to the scripts on both sides.
+    void deliverParticleHit(Node& particles, Node& hit);
+    // Nearest enabled volume along a ray (taps and camera walls).
+    Node* raycast(const Vec3& from, const Vec3& direction, float maxDistance, bool includeTriggers, float* distance = nullptr);
+    // Calls the tap hooks of the node's scripts if it is active and has an enabled volume.
+    bool tap(Node& node);
+    void clear();                       // scene unload
+
+    PhysicsWorld& world() { return *world_; }
+    Vec3 bodyVelocity(const Body& body) const;
+    void setBodyVelocity(Body& body, const Vec3& v);
+    float vehicleSpeed(const Vehicle& v) const;
+    int vehicleDirection(const Vehicle& v) const;
+
+private:
+    struct VolumeEntry { Volume* volume; NodeRef node; Body* body; NodeRef bodyNode; unsigned stamp; unsigned bodyStamp; };
+    struct BodyEntry { Body* body; NodeRef node; };
+    struct VehicleEntry { Vehicle* vehicle; NodeRef node; };
+    Body* owningBody(Node& node) const;
+    void syncIn();
+    void syncOut();
+    void deliverTriggers();
+    void deliverCollisions();
+    void deliverAreas();
+    void rebuildVolumesOf(Body& body);
+
+    Engine& engine_;
+    std::unique_ptr<PhysicsWorld> world_;
+    std::map<std::uint32_t, VolumeEntry> volumes_;
+    std::map<std::uint32_t, BodyEntry> bodies_;
+    std::map<std::uint32_t, VehicleEntry> vehicles_;
+    std::set<std::pair<std::uint32_t, std::uint32_t>> touching_;    // trigger pairs in contact
+    std::set<std::pair<std::uint32_t, std::uint32_t>> colliding_;   // solid pairs in contact
+    std::set<std::pair<const Area2D*, const Area2D*>> areasTouching_;
+};
+
+} // namespace gw

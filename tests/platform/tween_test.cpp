@@ -1,0 +1,119 @@
+// Tweens as the engine runs them: start values after the delay, exact ends, 0 s tweens, the
+// shortest way of rotations, unscaled time, kills and destroyed targets.
+#include <gtest/gtest.h>
+
+#include "platform/core/engine.h"
+#include "platform/ui/ui.h"
+#include "support/test_world.h"
+
+namespace gw {
+namespace {
+
+class TweenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        w.scene("S", R"([{"name":"N","position":[0,0,0],"rotation":[0,10,0]},
+            {"name":"Canvas","components":[{"type":"Canvas"}],"children":[
+              {"name":"Img","components":[{"type":"Rect"},{"type":"Image","fields":{"color":[0,0,0,1]}}]},
+              {"name":"Txt","components":[{"type":"Rect"},{"type":"Text"}]}]}])");
+        ASSERT_TRUE(w.start());
+        n = w.node("/N");
+    }
+    test::TestWorld w;
+    Node* n = nullptr;
+};
+
+TEST_F(TweenTest, StartValueIsReadWhenTheDelayIsOver) {
+    w.engine->tweens().moveLocal(*n, Vec3(10, 0, 0), 1).setDelay(0.5f).setEase(Ease::Linear);
+    w.seconds(0.25);
+    n->setLocalPosition(Vec3(4, 0, 0));   // moved during the delay: the tween starts from here
+    w.seconds(0.25 + 0.5 + 1e-3);
+    EXPECT_NEAR(n->localPosition().x, 7, 0.15);
+    w.seconds(0.6);
+    EXPECT_FLOAT_EQ(n->localPosition().x, 10);
+}
+
+TEST_F(TweenTest, DefaultEaseIsOutQuadAndTheEndIsExact) {
+    bool done = false;
+    w.engine->tweens().moveLocalX(*n, 8, 1).onComplete([&] { done = true; });
+    w.frame(30);   // half-way: out-quadratic gives 0.75
+    EXPECT_NEAR(n->localPosition().x, 8 * 0.75, 0.05);
+    EXPECT_FALSE(done);
+    w.frame(30);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(n->localPosition().x, 8.f);
+}
+
+TEST_F(TweenTest, ZeroSecondTweenSetsItsValueInTheNextTweenPhase) {
+    bool done = false;
+    w.engine->tweens().moveLocalY(*n, 3, 0).onComplete([&] { done = true; });
+    EXPECT_EQ(n->localPosition().y, 0.f);
+    w.frame();
+    EXPECT_EQ(n->localPosition().y, 3.f);
+    EXPECT_TRUE(done);
+}
+
+TEST_F(TweenTest, RotationsTurnTheShortestWay) {
+    // From 10 to 240 the turn is -130 and ends at 240 (= -120).
+    w.engine->tweens().rotateLocal(*n, Vec3(0, 240, 0), 1).setEase(Ease::Linear);
+    w.frame(30);
+    EXPECT_NEAR(n->localEulerAngles().y, angle360(10 - 65), 0.5);
+    w.frame(30);
+    EXPECT_NEAR(n->localEulerAngles().y, 240, 1e-3);
+}
+
+TEST_F(TweenTest, UnscaledTweensRunAtTimeScaleZero) {
+    Image* img = w.node("/Canvas/Img")->get<Image>();
+    w.engine->setTimeScale(0);
+    w.engine->tweens().fade(*img, 0, 0.5f).setUnscaled();
+    w.engine->tweens().moveLocalX(*n, 5, 0.5f);
+    w.seconds(0.6);
+    EXPECT_EQ(img->alpha(), 0.f);
+    EXPECT_EQ(n->localPosition().x, 0.f);
+}
+
+TEST_F(TweenTest, CountersShowThousandsAndTypedTextSkipsTags) {
+    Text* t = w.node("/Canvas/Txt")->get<Text>();
+    w.engine->tweens().counter(*t, 0, 1500, 2);
+    w.seconds(2.05);
+    EXPECT_EQ(t->text, "1,500");
+    w.engine->tweens().typeText(*t, "<b>Dig</b> sand", 1).setEase(Ease::Linear);
+    w.frame(30);
+    EXPECT_EQ(t->text, "<b>Dig</b> ");   // half of the 8 visible characters
+    w.frame(31);
+    EXPECT_EQ(t->text, "<b>Dig</b> sand");
+}
+
+TEST_F(TweenTest, KilledOrOrphanedTweensEndWithoutCompleting) {
+    int completions = 0;
+    w.engine->tweens().moveLocalX(*n, 5, 1).onComplete([&] { ++completions; });
+    w.frame(10);
+    w.engine->tweens().kill(*n, false);
+    w.seconds(1.2);
+    EXPECT_EQ(completions, 0);
+    w.engine->tweens().moveLocalX(*n, 5, 1).onComplete([&] { ++completions; });
+    w.engine->tweens().kill(*n, true);   // completing jumps to the end
+    EXPECT_EQ(n->localPosition().x, 5.f);
+    EXPECT_EQ(completions, 1);
+    w.engine->tweens().moveLocalX(*n, 9, 1).onComplete([&] { ++completions; });
+    w.engine->destroy(n);
+    w.seconds(1.2);
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(w.engine->tweens().size(), 0u);
+}
+
+TEST_F(TweenTest, ATweenMadeByACompletionFirstAdvancesNextFrame) {
+    float seenAtMake = -1;
+    w.engine->tweens().moveLocalX(*n, 1, 0).onComplete([&] {
+        w.engine->tweens().moveLocalX(*n, 2, 0);
+        seenAtMake = n->localPosition().x;
+    });
+    w.frame();
+    EXPECT_EQ(seenAtMake, 1.f);
+    EXPECT_EQ(n->localPosition().x, 1.f);
+    w.frame();
+    EXPECT_EQ(n->localPosition().x, 2.f);
+}
+
+} // namespace
+} // namespace gw
