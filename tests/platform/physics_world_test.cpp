@@ -539,6 +539,15 @@ TEST_F(PhysicsWorldRaycast, NearestVolumeWithOrWithoutTriggers) {
     EXPECT_FALSE(world.raycast({0, 0, 0}, {0, 0, -1}, 100, true).has_value());  // wrong way
 }
 
+TEST_F(PhysicsWorldRaycast, RayStartingInsideAVolumeSkipsIt) {
+    addStatic({0, 0, 0}, {10, 10, 10}, true);  // the camera stands in a trigger zone
+    const Handle wall = addStatic({0, 0, 3}, {1, 1, 1});
+    const auto hit = world.raycast({0, 0, 0}, {0, 0, 1}, 100, true);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->volume, wall);
+    EXPECT_NEAR(hit->distance, 2.5f, 1e-3f);
+}
+
 TEST_F(PhysicsWorldRaycast, BodyWithoutSolidVolumeIsNotHit) {
     const Handle ghost = world.addBody({}, {0, 0, 5}, kIdentity);
     (void)ghost;

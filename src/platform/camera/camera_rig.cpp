@@ -8,6 +8,11 @@
 
 namespace gw {
 
+void CameraRig::onEnable() { engine().track(Engine::Tracked::CameraRig, *this); }
+void CameraRig::onDisable() { engine().untrack(Engine::Tracked::CameraRig, *this); }
+void FreeLookRig::onEnable() { engine().track(Engine::Tracked::FreeLookRig, *this); }
+void FreeLookRig::onDisable() { engine().untrack(Engine::Tracked::FreeLookRig, *this); }
+
 void CameraRig::follow(float dt, bool snap) {
     Node* a = anchor.get();
     if (!a) return;

@@ -14,6 +14,8 @@ public:
     float height = 6;                  // metres above it
     float smoothing = 5;               // 1/s, how fast the rig closes the gap
     void follow(float dt, bool snap);  // moves this node toward its place behind the anchor
+    void onEnable() override;
+    void onDisable() override;
 };
 
 class FreeLookRig : public Component {
@@ -24,6 +26,8 @@ public:
     float yaw = 0, pitch = 25;         // degrees, changed by touch drag
     void orbit(float dYaw, float dPitch) { yaw += dYaw; pitch = pitch + dPitch < 5 ? 5 : (pitch + dPitch > 80 ? 80 : pitch + dPitch); }
     void follow(float dt);
+    void onEnable() override;
+    void onDisable() override;
 };
 
 } // namespace gw

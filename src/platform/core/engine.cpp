@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "platform/camera/camera_rig.h"
 #include "platform/core/scene_loader.h"
@@ -124,6 +125,7 @@ void Engine::shutdown(bool orderly) {
         pendingStart_.clear();
         tweens_.clear();
         scene_ = Scene{};
+        treeChanged();
         graveyard_.clear();
     }
     store_ = std::make_unique<SettingsStore>(log_);
@@ -151,6 +153,7 @@ bool Engine::buildScene(const std::string& requested) {
         return false;
     }
     for (auto& r : scene_.roots) r->recomputeActiveInTree();
+    treeChanged();
     // Creation hooks of everything active, in tree order, then the enable hooks.
     awakeAndEnable(nullptr, true);
     return true;
@@ -167,6 +170,7 @@ void Engine::clearScene() {
     physics_->clear();
     graveyard_.clear();
     scene_ = Scene{};
+    treeChanged();
 }
 
 void Engine::applySceneLoad() {
@@ -195,8 +199,8 @@ void Engine::frame(double dt) {
     runDelayedCalls();
     tweens_.advance(deltaTime_, unscaledDeltaTime_);
 
-    for (CameraRig* rig : findAll<CameraRig>()) if (rig->enabled()) rig->follow(unscaledDeltaTime_, false);
-    for (FreeLookRig* rig : findAll<FreeLookRig>()) if (rig->enabled()) rig->follow(unscaledDeltaTime_);
+    for (Component* c : std::vector<Component*>(tracked(Tracked::CameraRig))) static_cast<CameraRig*>(c)->follow(unscaledDeltaTime_, false);
+    for (Component* c : std::vector<Component*>(tracked(Tracked::FreeLookRig))) static_cast<FreeLookRig*>(c)->follow(unscaledDeltaTime_);
     if (afterFrame) afterFrame(*this);
     freeDestroyed();
 }
@@ -225,7 +229,8 @@ void Engine::runStarts() {
     }
 }
 
-void Engine::collectScripts(std::vector<NodeScript*>& out) const {
+void Engine::collectScripts(std::vector<NodeScript*>& out) {
+    if (scriptsVersion_ == treeVersion_) { out = scripts_; return; }
     out.clear();
     std::vector<Node*> stack;
     for (auto it = scene_.roots.rbegin(); it != scene_.roots.rend(); ++it) stack.push_back(it->get());
@@ -239,6 +244,8 @@ void Engine::collectScripts(std::vector<NodeScript*>& out) const {
         const auto& ch = n->children();
         for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(it->get());
     }
+    scripts_ = out;
+    scriptsVersion_ = treeVersion_;
 }
 
 static bool runnable(const NodeScript* s) {
@@ -250,9 +257,8 @@ void Engine::runPhysics() {
     while ((static_cast<double>(physicsSteps_) + 1.0) * fixedDelta_ <= time_ + kTimeTolerance) {
         ++physicsSteps_;
         inPhysicsStep_ = true;
-        collectScripts(scratch_);
-        std::vector<NodeScript*> scripts = scratch_;
-        for (NodeScript* s : scripts)
+        collectScripts(phaseScripts_);
+        for (NodeScript* s : phaseScripts_)
             if (runnable(s)) s->fixedUpdate();
         physics_->step(fixedDelta_);
         inPhysicsStep_ = false;
@@ -260,8 +266,8 @@ void Engine::runPhysics() {
 }
 
 void Engine::runUpdates() {
-    collectScripts(scratch_);
-    for (NodeScript* s : scratch_)
+    collectScripts(phaseScripts_);
+    for (NodeScript* s : phaseScripts_)
         if (runnable(s)) s->update();
 }
 
@@ -388,7 +394,7 @@ void Engine::awakeComponent(Component& c) {
 
 void Engine::awakeAndEnable(Node* root, bool twoPasses) {
     // Snapshot the subtree's (or the scene's) active components in tree order: hooks may change the tree.
-    std::vector<std::pair<NodeRef, Component*>> list;
+    std::vector<std::pair<Node*, Component*>> list;
     std::vector<Node*> stack;
     if (root) stack.push_back(root);
     else for (auto it = scene_.roots.rbegin(); it != scene_.roots.rend(); ++it) stack.push_back(it->get());
@@ -396,11 +402,12 @@ void Engine::awakeAndEnable(Node* root, bool twoPasses) {
         Node* n = stack.back();
         stack.pop_back();
         if (!n->activeInHierarchy()) continue;
-        for (auto& c : n->components()) list.push_back({NodeRef(n), c.get()});
+        for (auto& c : n->components()) list.push_back({n, c.get()});
         const auto& ch = n->children();
         for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(it->get());
     }
-    auto live = [](const std::pair<NodeRef, Component*>& e) { return e.first.get() && e.first->activeInHierarchy(); };
+    // Destroyed nodes keep their memory to the end of the frame, so the raw pointers stay valid here.
+    auto live = [](const std::pair<Node*, Component*>& e) { return e.first->activeInHierarchy(); };
     auto enable = [](Component& c) {
         if (c.enabled() && !c.enableHookedInternal()) {
             c.setEnableHookedInternal(true);
@@ -420,19 +427,19 @@ void Engine::awakeAndEnable(Node* root, bool twoPasses) {
 }
 
 void Engine::disableSubtree(Node& root) {
-    std::vector<std::pair<NodeRef, Component*>> list;
+    std::vector<std::pair<Node*, Component*>> list;
     std::vector<Node*> stack{&root};
     while (!stack.empty()) {
         Node* n = stack.back();
         stack.pop_back();
         for (auto& c : n->components())
-            if (c->enableHookedInternal()) list.push_back({NodeRef(n), c.get()});
+            if (c->enableHookedInternal()) list.push_back({n, c.get()});
         const auto& ch = n->children();
         for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(it->get());
     }
     for (auto& [ref, c] : list) {
         if (!c->enableHookedInternal()) continue;
-        if (ref.get() && ref->activeInHierarchy()) continue;   // re-activated by an earlier hook
+        if (ref->activeInHierarchy()) continue;   // re-activated by an earlier hook
         c->setEnableHookedInternal(false);
         c->onDisable();
     }
@@ -521,18 +528,22 @@ Node* Engine::createNode(const std::string& name, Node* parent) {
     Node* raw = node.get();
     if (parent) parent->attachChildInternal(std::move(node));
     else scene_.roots.push_back(std::move(node));
+    treeChanged();
     raw->refreshActiveInTree();
     return raw;
 }
 
-std::shared_ptr<Node> Engine::cloneTree(const Node& src, std::map<const Node*, Node*>& map) {
+std::shared_ptr<Node> Engine::cloneTree(const Node& src, std::vector<std::pair<const Node*, Node*>>& map) {
     auto copy = std::make_shared<Node>(*this, src.name());
     copy->setTag(src.tag());
     copy->setActiveSilently(src.activeSelf());
     copy->localPosition_ = src.localPosition();
     copy->localRotation_ = src.localRotation();
     copy->localScale_ = src.localScale();
-    map[&src] = copy.get();
+    map.push_back({&src, copy.get()});
+    src.cloneTarget_ = copy.get();
+    copy->components_.reserve(src.components().size());
+    copy->children_.reserve(src.children().size());
     for (auto& c : src.components()) {
         if (!c->type()) continue;
         auto cc = c->type()->clone(*c);
@@ -549,13 +560,16 @@ std::shared_ptr<Node> Engine::cloneTree(const Node& src, std::map<const Node*, N
 }
 
 Node* Engine::instantiate(Node& original, Node* parent) {
-    std::map<const Node*, Node*> map;
+    // Each original node of the subtree points at its copy while references are remapped.
+    std::vector<std::pair<const Node*, Node*>> map;
     auto copy = cloneTree(original, map);
-    auto remap = [&map](Node* n) { auto it = map.find(n); return it == map.end() ? n : it->second; };
+    std::function<Node*(Node*)> remap = [](Node* n) { return n->cloneTarget_ ? n->cloneTarget_ : n; };
     for (auto& [src, dst] : map)
         for (auto& c : dst->components())
-            for (auto& f : c->type()->fields)
-                if (f.remap) f.remap(*c, remap);
+            if (c->type()->hasReferences)
+                for (auto& f : c->type()->fields)
+                    if (f.remap) f.remap(*c, remap);
+    for (auto& [src, dst] : map) src->cloneTarget_ = nullptr;
     Node* raw = copy.get();
     if (parent) {
         parent->attachChildInternal(std::move(copy));
@@ -567,6 +581,7 @@ Node* Engine::instantiate(Node& original, Node* parent) {
         scene_.roots.push_back(std::move(copy));
     }
     raw->markDirty();
+    treeChanged();
     raw->recomputeActiveInTree();
     if (raw->activeInHierarchy()) onNodeActivated(*raw);
     return raw;
@@ -608,6 +623,7 @@ void Engine::destroy(Node* node) {
         auto& roots = scene_.roots;
         roots.erase(std::remove(roots.begin(), roots.end(), keep), roots.end());
     }
+    treeChanged();
     graveyard_.push_back(std::move(keep));
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 // The engine: owns the scene tree, time, routines, delayed calls, tweens, the settings store,
 // the log, the random source, input axes, audio state, ads and links, and runs the frame.
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -143,6 +145,15 @@ public:
     void quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 
+    // Components the engine runs itself each frame or step, listed while enabled on active nodes.
+    enum class Tracked { CameraRig, FreeLookRig, Area2D, Count };
+    void track(Tracked kind, Component& c) { tracked_[static_cast<int>(kind)].push_back(&c); }
+    void untrack(Tracked kind, Component& c) {
+        auto& v = tracked_[static_cast<int>(kind)];
+        v.erase(std::remove(v.begin(), v.end(), &c), v.end());
+    }
+    const std::vector<Component*>& tracked(Tracked kind) const { return tracked_[static_cast<int>(kind)]; }
+
     // ---- hooks plumbing (used by nodes, components and scripts) -------------------------
     void startRoutine(Component& owner, Routine routine);
     void scheduleWait(RoutineState* state, double seconds, bool unscaled);
@@ -156,6 +167,8 @@ public:
     void onComponentEnabledChanged(Component& c);
     void onComponentAdded(Component& c);
     std::uint64_t nextSequence() { return ++sequence_; }
+    // The tree's shape or activity changed: script lists in tree order are collected anew.
+    void treeChanged() { ++treeVersion_; }
     // Nodes made during a scene build get their hooks once the whole scene is built.
     bool building() const { return building_; }
     void clearSceneForCheck() { bool b = building_; building_ = true; clearScene(); building_ = b; }
@@ -174,7 +187,7 @@ private:
     void runUpdates();
     void runRoutines();
     void runDelayedCalls();
-    void collectScripts(std::vector<NodeScript*>& out) const;
+    void collectScripts(std::vector<NodeScript*>& out);
     void freeDestroyed();
     bool buildScene(const std::string& name);
     void awakeAndEnable(Node* root, bool twoPasses);
@@ -183,7 +196,7 @@ private:
     void killRoutine(RoutineState& s);
     void killRoutinesOfInactiveNodes();
     void resumeRoutine(RoutineState& s);
-    std::shared_ptr<Node> cloneTree(const Node& src, std::map<const Node*, Node*>& map);
+    std::shared_ptr<Node> cloneTree(const Node& src, std::vector<std::pair<const Node*, Node*>>& map);
 
     const Registry& registry_;
     BootOptions options_;
@@ -214,12 +227,15 @@ private:
     struct PendingStart { NodeRef node; NodeScript* script; };
     std::vector<PendingStart> pendingStart_;
     std::vector<std::shared_ptr<Node>> graveyard_;
-    std::vector<NodeScript*> scratch_;
+    std::vector<NodeScript*> scripts_;          // the active scripts in tree order, as of treeVersion_
+    std::vector<NodeScript*> phaseScripts_;
+    std::uint64_t treeVersion_ = 1, scriptsVersion_ = 0;
     std::map<std::string, float> axes_;
     bool audioPaused_ = false;
     std::vector<std::string> links_;
     bool quitRequested_ = false;
     std::uint64_t sequence_ = 0;
+    std::vector<Component*> tracked_[static_cast<int>(Tracked::Count)];
 };
 
 // The engine of a component's node.

@@ -57,6 +57,7 @@ void Node::setActive(bool active) {
     if (destroyed_ || activeSelf_ == active) return;
     bool wasActive = activeInTree_;
     activeSelf_ = active;
+    engine_->treeChanged();
     refreshActiveInTree();
     if (activeInTree_ != wasActive) {
         if (activeInTree_) engine_->onNodeActivated(*this);
@@ -79,12 +80,14 @@ void Node::recomputeActiveInTree() {
 }
 
 void Node::attachChildInternal(std::shared_ptr<Node> child, int index) {
+    engine_->treeChanged();
     child->parent_ = this;
     if (index < 0 || index > childCount()) children_.push_back(std::move(child));
     else children_.insert(children_.begin() + index, std::move(child));
 }
 
 std::shared_ptr<Node> Node::removeChildInternal(Node* child) {
+    engine_->treeChanged();
     for (auto it = children_.begin(); it != children_.end(); ++it) {
         if (it->get() == child) {
             auto keep = *it;
@@ -115,6 +118,7 @@ void Node::setParent(Node* parent, bool keepWorld) {
     if (!self) self = shared_from_this();
     if (parent) parent->attachChildInternal(std::move(self));
     else { parent_ = nullptr; engine_->scene().roots.push_back(std::move(self)); }
+    engine_->treeChanged();
 
     if (keepWorld) {
         Quat parentRot = parent ? parent->rotation() : Quat(1, 0, 0, 0);
@@ -209,11 +213,13 @@ Component* Node::addComponent(std::unique_ptr<Component> component) {
     }
     if (c->isScript()) ++scriptCount_;
     components_.push_back(std::move(component));
+    engine_->treeChanged();
     engine_->onComponentAdded(*c);
     return c;
 }
 
 void Node::markDestroyedInternal() {
+    engine_->treeChanged();
     destroyed_ = true;
     activeInTree_ = false;
     for (auto& c : children_) c->markDestroyedInternal();

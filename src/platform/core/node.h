@@ -132,6 +132,7 @@ private:
     mutable glm::mat4 world_{1.f};
     mutable Quat worldRotation_{1.f, 0.f, 0.f, 0.f};
     mutable bool dirty_ = true;
+    mutable Node* cloneTarget_ = nullptr;   // the copy of this node while its subtree is being copied
     unsigned poseStamp_ = 1;
     unsigned syncedStamp_ = 0;
 };

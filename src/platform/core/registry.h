@@ -71,6 +71,7 @@ struct TypeInfo {
     std::type_index typeId = typeid(void);
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
+    bool hasReferences = false;        // some field points at nodes (remapped in copies)
 
     const FieldInfo* field(const std::string& n) const;
     const OpInfo* op(const std::string& n) const;
@@ -218,6 +219,7 @@ public:
         f.name = name;
         f.get = [member](const Component& c) { return codec::Codec<M>::get(static_cast<const T&>(c).*member); };
         f.set = [member](Component& c, const Json& j, const PathContext& ctx) { codec::Codec<M>::set(static_cast<T&>(c).*member, j, ctx); };
+        if constexpr (codec::Remappable<M> || codec::VectorRemap<M>::value) info_.hasReferences = true;
         if constexpr (codec::Remappable<M>) {
             f.remap = [member](Component& c, const std::function<Node*(Node*)>& fn) { codec::Codec<M>::remap(static_cast<T&>(c).*member, fn); };
         } else if constexpr (codec::VectorRemap<M>::value) {

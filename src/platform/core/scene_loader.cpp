@@ -122,8 +122,8 @@ Node* SceneLoader::buildNode(const Json& jin, Node* parent, const std::string& f
             errors.push_back(file + ":" + path + ": unknown node key '" + k + "'");
 
     // A template's tree first; this node's own keys win, its components and children come after.
-    Json j = jin;
-    std::string nodeFile = file;
+    const Json& j = jin;
+    const std::string& nodeFile = file;
     if (jin.contains("template")) {
         if (!jin["template"].is_string()) { errors.push_back(file + ":" + path + ": \"template\" must be a name"); return nullptr; }
         Json t;
@@ -174,7 +174,8 @@ Node* SceneLoader::buildNode(const Json& jin, Node* parent, const std::string& f
         else errors.push_back(nodeFile + ":" + path + ": \"scale\" must be [x, y, z]");
     }
 
-    const Json comps = j.value("components", Json::array());
+    static const Json kEmpty = Json::array();
+    const Json& comps = j.contains("components") ? j["components"] : kEmpty;
     if (!comps.is_array()) errors.push_back(nodeFile + ":" + path + ": \"components\" must be a list");
     else
         for (auto& cj : comps) {
@@ -201,13 +202,13 @@ Node* SceneLoader::buildNode(const Json& jin, Node* parent, const std::string& f
             }
         }
 
-    const Json kids = j.value("children", Json::array());
+    const Json& kids = j.contains("children") ? j["children"] : kEmpty;
     if (!kids.is_array()) errors.push_back(nodeFile + ":" + path + ": \"children\" must be a list");
     else
         for (auto& kj : kids) buildNode(kj, node, nodeFile, path, pending, errors, depth + 1);
 
     // Overrides set fields of components inside the template, after their own fields.
-    const Json ov = j.value("override", Json::array());
+    const Json& ov = j.contains("override") ? j["override"] : kEmpty;
     if (!ov.is_array()) errors.push_back(nodeFile + ":" + path + ": \"override\" must be a list");
     else
         for (auto& o : ov) {

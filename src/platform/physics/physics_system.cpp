@@ -376,13 +376,17 @@ void PhysicsSystem::deliverCollisions() {
 }
 
 void PhysicsSystem::deliverAreas() {
-    std::vector<Area2D*> areas = engine_.findAll<Area2D>();
-    std::set<std::pair<const Area2D*, const Area2D*>> now;
+    std::vector<Area2D*> areas;
+    for (Component* c : engine_.tracked(Engine::Tracked::Area2D)) areas.push_back(static_cast<Area2D*>(c));
+    if (areas.empty() && areasTouching_.empty()) return;
     auto boxOf = [](const Area2D* a, Vec2& mn, Vec2& mx) {
-        Vec2 c = a->node().get<Rect>() ? a->node().get<Rect>()->canvasCenter() : Vec2(0.f);
+        Rect* r = a->node().get<Rect>();
+        Vec2 c = r ? r->canvasCenter() : Vec2(0.f);
         mn = c - a->size * 0.5f;
         mx = c + a->size * 0.5f;
     };
+    // Pairs in a fixed order (the order the areas were enabled), so runs repeat exactly.
+    std::vector<std::pair<const Area2D*, const Area2D*>> now;
     for (size_t i = 0; i < areas.size(); ++i) {
         if (!areas[i]->enabled()) continue;
         Vec2 amin, amax;
@@ -391,16 +395,18 @@ void PhysicsSystem::deliverAreas() {
             if (!areas[j]->enabled() || (!areas[i]->trigger && !areas[j]->trigger)) continue;
             Vec2 bmin, bmax;
             boxOf(areas[j], bmin, bmax);
-            if (amin.x < bmax.x && bmin.x < amax.x && amin.y < bmax.y && bmin.y < amax.y) now.insert({areas[i], areas[j]});
+            if (amin.x < bmax.x && bmin.x < amax.x && amin.y < bmax.y && bmin.y < amax.y) now.push_back({areas[i], areas[j]});
         }
     }
+    auto contains = [](const auto& list, const auto& p) { return std::find(list.begin(), list.end(), p) != list.end(); };
+    // A pair whose area left (disabled, deactivated, destroyed) is dropped without an end.
+    auto isLive = [&](const Area2D* a) { return std::find(areas.begin(), areas.end(), a) != areas.end() && a->enabled(); };
     std::vector<std::pair<const Area2D*, const Area2D*>> begins, ends;
-    for (auto& p : now) if (!areasTouching_.count(p)) begins.push_back(p);
-    for (auto& p : areasTouching_) if (!now.count(p)) ends.push_back(p);
+    for (auto& p : now) if (!contains(areasTouching_, p)) begins.push_back(p);
+    for (auto& p : areasTouching_) if (isLive(p.first) && isLive(p.second) && !contains(now, p)) ends.push_back(p);
     areasTouching_ = now;
     auto deliver = [&](const Area2D* a, const Area2D* b, int kind) {
-        Node& na = a->node();
-        Node& nb = b->node();
+        NodeRef ra(&a->node()), rb(&b->node());
         auto send = [kind](Node& r, Node& o) {
             forScripts(r, [&](NodeScript& s) {
                 if (kind == 0) s.onTriggerEnter(o);
@@ -408,11 +414,11 @@ void PhysicsSystem::deliverAreas() {
                 else s.onTriggerExit(o);
             });
         };
-        send(na, nb);
-        send(nb, na);
+        if (ra.get() && rb.get()) send(*ra.get(), *rb.get());
+        if (ra.get() && rb.get()) send(*rb.get(), *ra.get());
     };
     for (auto& [a, b] : begins) deliver(a, b, 0);
-    for (auto& [a, b] : now) deliver(a, b, 1);
+    for (auto& [a, b] : now) if (isLive(a) && isLive(b)) deliver(a, b, 1);
     for (auto& [a, b] : ends) deliver(a, b, 2);
 }
 

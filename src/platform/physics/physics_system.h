@@ -71,7 +71,7 @@ private:
     std::map<std::uint32_t, VehicleEntry> vehicles_;
     std::set<std::pair<std::uint32_t, std::uint32_t>> touching_;    // trigger pairs in contact
     std::set<std::pair<std::uint32_t, std::uint32_t>> colliding_;   // solid pairs in contact
-    std::set<std::pair<const Area2D*, const Area2D*>> areasTouching_;
+    std::vector<std::pair<const Area2D*, const Area2D*>> areasTouching_;
 };
 
 } // namespace gw

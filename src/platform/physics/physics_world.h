@@ -109,7 +109,8 @@ public:
         float distance;     // metres from `from`
         glm::vec3 point;    // world hit point
     };
-    // Nearest volume hit along the ray; direction need not be unit length.
+    // Nearest volume hit along the ray; direction need not be unit length. A volume the ray
+    // starts inside is not hit. Bodies without solid volumes are never hit.
     std::optional<RayHit> raycast(glm::vec3 from, glm::vec3 direction, float maxDistance, bool includeTriggers) const;
 
     // --- Vehicles ---------------------------------------------------------------------------

@@ -71,6 +71,8 @@ class Area2D : public Component {
 public:
     Vec2 size{100.f, 100.f};
     bool trigger = true;
+    void onEnable() override;
+    void onDisable() override;
 };
 
 // On-screen stick: drag within radius sets two axes in [-1, 1] (radial dead zone, rescaled).
