@@ -18,6 +18,9 @@ public:
     NodeRef MachineCam;                // the gameplay camera, switched on after the cut-scene
     Ref<Text> Levelnum;                // shows the level number
 
+    void start() override;
+
+private:
     // How one level opens: the cut-scene child (-1 for none), how long it plays, and whether the
     // player's excavator controller is switched on when it ends.
     struct Row {
@@ -27,9 +30,6 @@ public:
     };
     static Row rowFor(int mode, int level);   // levels 1..10 of mode 1 or 2
 
-    void start() override;
-
-private:
     Routine CutSceneController();
     Routine CutSceneControllerMode2();
     Routine playRows(int mode);
