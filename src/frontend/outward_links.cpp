@@ -1,16 +1,9 @@
 #include "frontend/outward_links.h"
 
-#ifndef GW_LINK_MORE_GAMES
-#define GW_LINK_MORE_GAMES "https://groundwork.example/games"
-#endif
-#ifndef GW_LINK_RATE_US
-#define GW_LINK_RATE_US "https://groundwork.example/store/groundwork"
-#endif
-#ifndef GW_LINK_MENU_PRIVACY
-#define GW_LINK_MENU_PRIVACY "https://groundwork.example/privacy"
-#endif
-#ifndef GW_LINK_CONSENT_PRIVACY
-#define GW_LINK_CONSENT_PRIVACY "https://groundwork.example/privacy/consent"
+// The addresses come from the build (CMakeLists.txt, GROUNDWORK_LINK_* cache variables).
+#if !defined(GW_LINK_MORE_GAMES) || !defined(GW_LINK_RATE_US) || !defined(GW_LINK_MENU_PRIVACY) || \
+    !defined(GW_LINK_CONSENT_PRIVACY)
+#error "the outward link addresses are build settings: configure with CMake"
 #endif
 
 namespace gw::links {
