@@ -1,8 +1,16 @@
 #include "flow/flow_registry.h"
 
+#include "flow/black_screen_handler.h"
+#include "flow/cut_scene_handler.h"
 #include "flow/game_manager.h"
 #include "flow/level_manager.h"
+#include "flow/load_ads.h"
+#include "flow/loading.h"
+#include "flow/mission_ai.h"
+#include "flow/mission_ui.h"
 #include "flow/preferences.h"
+#include "flow/progress_bar.h"
+#include "flow/splash_load.h"
 #include "platform/core/engine.h"
 
 namespace gw {
@@ -18,6 +26,14 @@ void registerFlowScripts(Registry& r) {
         .field("curLevel", &LevelManager::curLevel)
         .field("testLevel", &LevelManager::testLevel)
         .field("testLevelNum", &LevelManager::testLevelNum);
+    registerMissionAI(r);
+    registerMissionUI(r);
+    registerBlackScreenHandler(r);
+    registerProgressBar(r);
+    registerCutSceneHandler(r);
+    registerSplashLoad(r);
+    registerLoading(r);
+    registerLoadAds(r);
 }
 
 } // namespace gw

@@ -1,15 +1,132 @@
 #include "frontend/main_menu_ui_manager.h"
 
+#include "flow/preferences.h"
+#include "frontend/outward_links.h"
 #include "platform/core/engine.h"
 
 namespace gw {
 
 int MainMenuUIManager::mode = 0;
+Ref<MainMenuUIManager> MainMenuUIManager::Instance;
+
+void setShown(const NodeRef& panel, bool shown) {
+    if (Node* n = panel.get()) n->setActive(shown);
+}
+
+void MainMenuUIManager::start() {
+    engine().setAudioPause(false);
+    engine().setTimeScale(1);
+    Instance = Ref<MainMenuUIManager>(this);
+    engine().ads().hideAllBanners();
+    engine().ads().showBannerTopRight();
+}
+
+void MainMenuUIManager::PlaySound() {
+    if (AudioSource* click = BtnClickClip.get()) click->play();
+}
+
+void MainMenuUIManager::btn_Play() {
+    PlaySound();
+    setShown(MainMenu, false);
+    setShown(ModeSelection, true);
+    engine().ads().showRectangleBannerBottomLeft();
+}
+
+void MainMenuUIManager::modeBack() {
+    setShown(MainMenu, true);
+    setShown(ModeSelection, false);
+    engine().ads().hideBottomLeftBanner();
+}
+
+void MainMenuUIManager::Mode1() { chooseMode(1, LevelMode1); }
+
+void MainMenuUIManager::Mode2() { chooseMode(2, LevelMode2); }
+
+void MainMenuUIManager::chooseMode(int gameMode, const NodeRef& page) {
+    PlaySound();
+    mode = gameMode;
+    setShown(ModeSelection, false);
+    setShown(LevelSelectionPanel, true);
+    setShown(page, true);
+    engine().ads().hideBottomLeftBanner();
+    engine().ads().showInterstitial();
+}
+
+void MainMenuUIManager::btn_Settings() {
+    PlaySound();
+    setShown(settings_Panel, true);
+    engine().ads().showRectangleBannerBottomLeft();
+}
+
+void MainMenuUIManager::btn_Exit() {
+    PlaySound();
+    setShown(exit_Panel, true);
+    engine().ads().showRectangleBannerBottomLeft();
+}
+
+void MainMenuUIManager::btn_Exit_Yes() {
+    PlaySound();
+    engine().quit();
+}
+
+void MainMenuUIManager::btn_Exit_No() {
+    PlaySound();
+    setShown(exit_Panel, false);
+    setShown(MainMenu, true);
+    engine().ads().hideBottomLeftBanner();
+}
+
+void MainMenuUIManager::btn_More_Fun() {
+    PlaySound();
+    engine().openLink(links::moreGames());
+}
+
+void MainMenuUIManager::btn_RateUs() {
+    PlaySound();
+    engine().openLink(links::rateUs());
+}
+
+void MainMenuUIManager::btn_Pricavy() {
+    PlaySound();
+    engine().openLink(links::menuPrivacy());
+}
+
+// The scene change takes effect after this frame, so the stored level is in place when the
+// loading scene starts.
+void MainMenuUIManager::free() {
+    PlaySound();
+    engine().loadScene("LoadingScene");
+    Preferences::Instance().setLevel(kFreePlayLevel);
+}
 
 void registerMainMenu(Registry& r) {
-    r.add<MainMenuUIManager>("MainMenuUIManager");
+    r.add<MainMenuUIManager>("MainMenuUIManager")
+        .field("BtnClickClip", &MainMenuUIManager::BtnClickClip)
+        .field("MainMenu", &MainMenuUIManager::MainMenu)
+        .field("ModeSelection", &MainMenuUIManager::ModeSelection)
+        .field("LevelSelectionPanel", &MainMenuUIManager::LevelSelectionPanel)
+        .field("LevelMode1", &MainMenuUIManager::LevelMode1)
+        .field("LevelMode2", &MainMenuUIManager::LevelMode2)
+        .field("exit_Panel", &MainMenuUIManager::exit_Panel)
+        .field("settings_Panel", &MainMenuUIManager::settings_Panel)
+        .op("btn_Play", &MainMenuUIManager::btn_Play)
+        .op("modeBack", &MainMenuUIManager::modeBack)
+        .op("Mode1", &MainMenuUIManager::Mode1)
+        .op("Mode2", &MainMenuUIManager::Mode2)
+        .op("btn_Settings", &MainMenuUIManager::btn_Settings)
+        .op("btn_Exit", &MainMenuUIManager::btn_Exit)
+        .op("btn_Exit_Yes", &MainMenuUIManager::btn_Exit_Yes)
+        .op("btn_Exit_No", &MainMenuUIManager::btn_Exit_No)
+        .op("btn_More_Fun", &MainMenuUIManager::btn_More_Fun)
+        .op("btn_RateUs", &MainMenuUIManager::btn_RateUs)
+        .op("btn_Pricavy", &MainMenuUIManager::btn_Pricavy)
+        .op("free", &MainMenuUIManager::free)
+        .op("PlaySound", &MainMenuUIManager::PlaySound);
     // GameMode starts at 0 with every program (the runner may preset it).
-    r.onProgramStart([](Engine& e) { MainMenuUIManager::mode = e.bootOptions().mode.value_or(0); });
+    r.onProgramStart([](Engine& e) {
+        MainMenuUIManager::mode = e.bootOptions().mode.value_or(0);
+        MainMenuUIManager::Instance.reset();
+    });
 }
 
 } // namespace gw

@@ -1,0 +1,18 @@
+#include "flow/loading.h"
+
+#include "platform/core/engine.h"
+
+namespace gw {
+
+void Loading::start() { startRoutine(showAdsThenPlay()); }
+
+Routine Loading::showAdsThenPlay() {
+    engine().ads().showRectangleBannerBottomLeft();
+    engine().ads().showInterstitial();
+    co_await wait(kPauseSeconds);
+    engine().loadScene("GamePlay");
+}
+
+void registerLoading(Registry& r) { r.add<Loading>("Loading"); }
+
+} // namespace gw
