@@ -1,14 +1,14 @@
 // Bulldozer blade: forward-only lift, slot placement on the truck, tipping, return, completion.
 #include <gtest/gtest.h>
 
-#include "machine_test_support.h"
+#include "contact_machine_support.h"
 #include "machines/buildozer.h"
 
 namespace gw {
 namespace {
 
-using machines_test::MachineWorld;
-using machines_test::withStage;
+using contact_machines_test::MachineWorld;
+using contact_machines_test::withStage;
 
 std::string dozerScene(const std::string& slots) {
     return withStage(R"(
@@ -153,7 +153,7 @@ TEST_F(BuildozerTest, FourthDeliveryCompletesBeforeReportingFour) {
     liftAndSettle();
     touch("/Truck");
     EXPECT_EQ(w.progress(), std::vector<float>{4});
-    EXPECT_EQ(w.engine->findScript<machines_test::MissionRecorder>()->completedBefore, std::vector<bool>{true});
+    EXPECT_EQ(w.engine->findScript<contact_machines_test::MissionRecorder>()->completedBefore, std::vector<bool>{true});
     EXPECT_NEAR(glm::distance(w.node("/Truck/Stone")->localPosition(), Vec3(0, 1, 2)), 0, 1e-4);
 }
 

@@ -2,14 +2,14 @@
 // zone fires once.
 #include <gtest/gtest.h>
 
-#include "machine_test_support.h"
+#include "contact_machine_support.h"
 #include "machines/crane_controller_manager.h"
 
 namespace gw {
 namespace {
 
-using machines_test::MachineWorld;
-using machines_test::withStage;
+using contact_machines_test::MachineWorld;
+using contact_machines_test::withStage;
 
 const char* kZone = R"(
   {"name":"Zone","position":[0,1,0],"components":[

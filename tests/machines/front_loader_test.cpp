@@ -1,14 +1,14 @@
 // Front loader bucket: scoop and freeze, drop in the zone, return to rest, completions, exhaust.
 #include <gtest/gtest.h>
 
-#include "machine_test_support.h"
+#include "contact_machine_support.h"
 #include "machines/front_loader.h"
 
 namespace gw {
 namespace {
 
-using machines_test::MachineWorld;
-using machines_test::withStage;
+using contact_machines_test::MachineWorld;
+using contact_machines_test::withStage;
 
 const char* kLoader = R"(
   {"name":"Loader","position":[0,1,0],"components":[

@@ -2,14 +2,14 @@
 // with completion 7 s after the contact, and the guides and truck poses of the stored level.
 #include <gtest/gtest.h>
 
-#include "machine_test_support.h"
+#include "contact_machine_support.h"
 #include "machines/pallet_jack.h"
 
 namespace gw {
 namespace {
 
-using machines_test::MachineWorld;
-using machines_test::withStage;
+using contact_machines_test::MachineWorld;
+using contact_machines_test::withStage;
 
 // Stand-in for the blinking helper of the scene scripts: only its flag matters here.
 class BlinkingStandIn : public NodeScript {

@@ -2,14 +2,14 @@
 // twentieth completes the level once.
 #include <gtest/gtest.h>
 
-#include "machine_test_support.h"
+#include "contact_machine_support.h"
 #include "machines/roller.h"
 
 namespace gw {
 namespace {
 
-using machines_test::MachineWorld;
-using machines_test::withStage;
+using contact_machines_test::MachineWorld;
+using contact_machines_test::withStage;
 
 std::string rollerScene(int pieces) {
     std::string nodes = R"(

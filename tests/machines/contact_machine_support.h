@@ -9,7 +9,7 @@
 #include "platform/physics/physics_components.h"
 #include "support/test_world.h"
 
-namespace gw::machines_test {
+namespace gw::contact_machines_test {
 
 // Records every UpdateMe call, as the scene's mission script would receive them.
 class MissionRecorder : public NodeScript {
@@ -60,4 +60,4 @@ public:
     bool frozen(const std::string& path) const { return body(path)->freeze.size() == 6; }
 };
 
-} // namespace gw::machines_test
+} // namespace gw::contact_machines_test

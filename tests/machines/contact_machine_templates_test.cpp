@@ -34,9 +34,9 @@ std::string joined(const std::vector<std::string>& lines) {
     return s;
 }
 
-class MachineTemplates : public ::testing::TestWithParam<const char*> {};
+class LoaderDozerJackRollerTemplates : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(MachineTemplates, PassTheContentCheckWhenPlaced) {
+TEST_P(LoaderDozerJackRollerTemplates, PassTheContentCheckWhenPlaced) {
     Registry registry;
     registerGameTypes(registry);
     fs::path dir = placeInScene(GetParam());
@@ -45,10 +45,10 @@ TEST_P(MachineTemplates, PassTheContentCheckWhenPlaced) {
     fs::remove_all(dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, MachineTemplates,
+INSTANTIATE_TEST_SUITE_P(Shipped, LoaderDozerJackRollerTemplates,
                          ::testing::Values("front_loader", "bulldozer", "pallet_jack", "road_roller"));
 
-TEST(MachineTemplatesBadInput, AMissingNodeThatAFieldNeedsIsACheckError) {
+TEST(LoaderDozerJackRollerTemplatesBadInput, AMissingNodeThatAFieldNeedsIsACheckError) {
     Registry registry;
     registerGameTypes(registry);
     fs::path dir = placeInScene("bulldozer");
