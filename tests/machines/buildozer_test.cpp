@@ -181,3 +181,28 @@ TEST_F(BuildozerTest, ExhaustFollowsTheThrottleInEveryInstance) {
 
 } // namespace
 } // namespace gw
+
+namespace gw {
+namespace {
+
+// Without the machine's node there is no drive direction, so nothing is lifted.
+TEST(BuildozerUnwired, WithoutTheMachineNothingIsLifted) {
+    contact_machines_test::MachineWorld w;
+    w.scene("Site", contact_machines_test::withStage(R"(
+      {"name":"FrontHand","position":[0,1,0],"components":[{"type":"Body","fields":{"kinematic":true}},
+         {"type":"BoxVolume","fields":{"trigger":true}},{"type":"Buildozer"}]},
+      {"name":"Stone","tag":"Stone","position":[0,1,20],"components":[{"type":"BoxVolume","fields":{"trigger":true}}]},
+      {"name":"Truck","tag":"Loader","position":[20,1,0],"components":[{"type":"BoxVolume","fields":{"trigger":true}}]})"));
+    ASSERT_TRUE(w.start());
+    w.moveOnto("/Stone", "/FrontHand");
+    w.frame(3);
+    w.moveOnto("/Truck", "/FrontHand");
+    w.frame(3);
+    w.moveAway("/Truck");
+    w.seconds(4);
+    EXPECT_FALSE(w.node("/FrontHand")->get<Buildozer>()->load);
+    EXPECT_EQ(w.node("/Stone")->tag(), "Stone");
+}
+
+} // namespace
+} // namespace gw

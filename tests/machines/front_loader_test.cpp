@@ -160,3 +160,26 @@ TEST_F(FrontLoaderPickups, TwentyFifthPickupCompletesWithoutReportingProgress) {
 
 } // namespace
 } // namespace gw
+
+namespace gw {
+namespace {
+
+// With no authored nodes the bucket still takes contacts without failing; nothing moves.
+TEST(FrontLoaderUnwired, ContactsWithoutAuthoredNodesDoNothingHarmful) {
+    contact_machines_test::MachineWorld w;
+    w.scene("Site", contact_machines_test::withStage(R"(
+      {"name":"Bucket","position":[0,1,0],"components":[{"type":"Body","fields":{"kinematic":true}},
+         {"type":"BoxVolume","fields":{"trigger":true}},{"type":"FrontLoader"}]},
+      {"name":"Stone","tag":"PickAble","position":[0,1,20],"components":[{"type":"BoxVolume","fields":{"trigger":true}}]},
+      {"name":"Zone","tag":"position1","position":[20,1,0],"components":[{"type":"BoxVolume","fields":{"trigger":true}}]})"));
+    ASSERT_TRUE(w.start());
+    w.moveOnto("/Stone", "/Bucket");
+    w.frame(3);
+    w.moveOnto("/Zone", "/Bucket");
+    w.seconds(3);
+    EXPECT_EQ(w.node("/Bucket/Stone")->parent(), w.node("/Bucket"));
+    EXPECT_FALSE(w.node("/Bucket")->get<FrontLoader>()->loaded);
+}
+
+} // namespace
+} // namespace gw

@@ -178,3 +178,29 @@ TEST_F(PalletJackTest, OtherStoredLevelsShowNoGuideAndNeverComplete) {
 
 } // namespace
 } // namespace gw
+
+namespace gw {
+namespace {
+
+// With no authored nodes the jack takes and delivers without failing; the forks stay put.
+TEST(PalletJackUnwired, ContactsWithoutAuthoredNodesDoNothingHarmful) {
+    contact_machines_test::MachineWorld w;
+    w.scene("Site", contact_machines_test::withStage(R"(
+      {"name":"Jack","position":[0,1,0],"components":[{"type":"Body","fields":{"kinematic":true}},
+         {"type":"BoxVolume","fields":{"trigger":true}},{"type":"PalletJack"}]},
+      {"name":"Pallet","tag":"PickAble","position":[0,1,20],"components":[{"type":"BoxVolume","fields":{"trigger":true}}]},
+      {"name":"Loader","tag":"Loader","position":[20,1,0],"components":[{"type":"BoxVolume","fields":{"trigger":true}}]})"));
+    ASSERT_TRUE(w.start());
+    w.moveOnto("/Pallet", "/Jack");
+    w.frame(3);
+    EXPECT_TRUE(w.node("/Jack")->get<PalletJack>()->picked);
+    w.moveOnto("/Loader", "/Jack");
+    w.frame(3);
+    w.node("/Jack")->get<PalletJack>()->Unload();
+    w.seconds(8);
+    EXPECT_EQ(w.node("/Loader/Pallet")->parent(), w.node("/Loader"));
+    EXPECT_FALSE(w.levelCompleted());
+}
+
+} // namespace
+} // namespace gw
