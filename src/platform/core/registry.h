@@ -297,8 +297,12 @@ public:
         info->clone = [](const Component& c) { return std::unique_ptr<Component>(new T(static_cast<const T&>(c))); };
         info->isInstance = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
         info->typeId = typeid(T);
-        byTypeId_[typeid(T)] = info.get();
         TypeInfo& ref = *info;
+        // A second registration under a name replaces the first (tests put stand-ins in place).
+        if (auto old = types_.find(name); old != types_.end())
+            for (auto it = byTypeId_.begin(); it != byTypeId_.end();)
+                it = it->second == old->second.get() ? byTypeId_.erase(it) : std::next(it);
+        byTypeId_[typeid(T)] = &ref;
         types_[name] = std::move(info);
         return TypeBuilder<T>(ref);
     }
