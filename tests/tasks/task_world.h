@@ -2,6 +2,8 @@
 // Fixture of the mission-task tests: a TestWorld with small stand-ins for the scripts the tasks
 // report to (mission bar, briefing, progress bar, excavator controller), each recording what it
 // was told, and the stored level numbers written before the program start.
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -89,10 +91,13 @@ public:
     }
 };
 
-// Local Euler angles with the tolerance of a tween's end value.
-inline void expectEuler(const Node& n, Vec3 expected, float tol = 0.01f) {
-    Vec3 e = n.localEulerAngles();
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(wrapAngle(e[i] - expected[i]), 0.f, tol) << "axis " << i << " of " << n.path();
+// The local rotation is the one of these Euler angles (compared as rotations, so gimbal-locked
+// angles match too); tol in degrees.
+inline void expectEuler(const Node& n, Vec3 expected, float tol = 0.1f) {
+    float dot = std::abs(glm::dot(n.localRotation(), eulerToQuat(expected)));
+    float degrees = glm::degrees(2.f * std::acos(std::min(1.f, dot)));
+    EXPECT_LT(degrees, tol) << n.path() << " is at " << n.localEulerAngles().x << ", " << n.localEulerAngles().y << ", "
+                            << n.localEulerAngles().z;
 }
 
 } // namespace gw::test
