@@ -54,17 +54,18 @@ void Sleepers_Placement::hideLevelMarker(Node& place) {
     if (Node* child = place.child(marker)) child->setActive(false);
 }
 
+// The slots are the place's children at arrival; laid sleepers become children after them.
 void Sleepers_Placement::layBatch(Node& place, const std::vector<NodeRef>& batch, bool logIndices) {
+    const int slots = place.childCount();
     for (int i = 0; i < arrayLength; ++i) {
         if (logIndices) engine().log().write("i" + std::to_string(i));
-        if (i >= static_cast<int>(batch.size())) {
-            engine().log().warn("sleeper " + std::to_string(i) + " outside its batch (" + std::to_string(batch.size()) +
-                                " entries); skipped");
+        if (i >= static_cast<int>(batch.size()) || i >= slots) {
+            engine().log().warn("sleeper " + std::to_string(i) + " skipped: its batch has " + std::to_string(batch.size()) +
+                                " entries and " + place.path() + " " + std::to_string(slots) + " slots");
             continue;
         }
         Node* sleeper = batch[static_cast<size_t>(i)].get();
-        Node* slot = place.child(i);   // warns when the place has no slot i
-        if (sleeper && slot) lay(*sleeper, place, *slot);
+        if (sleeper) lay(*sleeper, place, *place.children()[static_cast<size_t>(i)]);
     }
 }
 
