@@ -9,7 +9,7 @@
 #include "app/args.h"
 #include "app/play.h"
 #include "app/runner.h"
-#include "game/game_registry.h"
+#include "app/app_types.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_loader.h"
 
@@ -32,7 +32,7 @@ int check(int argc, char** argv) {
     if (argc > 3) return usage();
     fs::path dir = argc == 3 ? fs::path(argv[2]) : defaultContent();
     gw::Registry registry;
-    gw::registerGameTypes(registry);
+    gw::registerAppTypes(registry);
     auto errors = gw::SceneLoader::check(registry, dir);
     for (auto& e : errors) std::printf("%s\n", e.c_str());
     if (errors.empty()) std::printf("%s: no errors\n", dir.string().c_str());
@@ -53,7 +53,7 @@ int run(int argc, char** argv) {
     }
     if (files.empty()) return usage();
     gw::Registry registry;
-    gw::registerGameTypes(registry);
+    gw::registerAppTypes(registry);
     return gw::runScenarios(registry, options, files, std::cout);
 }
 
