@@ -20,7 +20,7 @@ const fs::path kTemplates = fs::path(GW_TEST_DIR) / ".." / "content" / "template
 fs::path placeInScene(const std::string& templateName) {
     fs::path dir = test::freshDir("templates");
     fs::create_directories(dir / "templates");
-    for (auto& f : fs::directory_iterator(kTemplates)) fs::copy_file(f.path(), dir / "templates" / f.path().filename());
+    fs::copy(kTemplates, dir / "templates", fs::copy_options::recursive);
     test::writeFile(dir / "scenes.json", R"({"scenes":["Site"]})");
     test::writeFile(dir / "Site.json", R"({"name":"Site","nodes":[
         {"name":"Ground","components":[{"type":"BoxVolume","fields":{"size":[50,1,50]}}]},
