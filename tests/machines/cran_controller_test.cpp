@@ -148,3 +148,21 @@ TEST_F(TowerCrane, StatesWrittenBetweenStepsAreReplacedByTheAxes) {
 
 } // namespace
 } // namespace gw
+
+namespace gw {
+namespace {
+
+TEST(TowerCraneUnauthored, WithoutNodesEveryFeatureDoesNothing) {
+    test::TestWorld w;
+    w.scene("S", R"([{"name":"Crane","components":[{"type":"CranController"}]}])");
+    ASSERT_TRUE(w.start());
+    auto* crane = w.node("/Crane")->get<CranController>();
+    w.engine->setAxis("cranelr", 1);
+    w.engine->setAxis("craneUD", 1);
+    crane->DownPointerDown();
+    w.seconds(0.2);
+    EXPECT_NEAR(crane->yAxis, 9.f - 10 * 0.05f, 1e-4);   // the length is kept even with no rope
+}
+
+} // namespace
+} // namespace gw

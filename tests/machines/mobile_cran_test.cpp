@@ -180,3 +180,23 @@ TEST_F(MobileCrane, TouchingADestroyerOrFallingEndsTheGame) {
 
 } // namespace
 } // namespace gw
+
+namespace gw {
+namespace {
+
+TEST(MobileCraneUnauthored, WithoutNodesEveryFeatureDoesNothing) {
+    test::TestWorld w;
+    w.scene("S", R"([{"name":"Crane","components":[{"type":"MobileCran"}]},
+                     {"name":"Destroyer","components":[{"type":"BoxVolume","fields":{"trigger":true}}]}])");
+    ASSERT_TRUE(w.start("", 1));
+    auto* crane = w.node("/Crane")->get<MobileCran>();
+    crane->RightPointerDown();
+    crane->ExtendPointerDown();
+    crane->DownPointerDown();
+    w.seconds(0.2);
+    crane->onTriggerEnter(*w.node("/Destroyer"));   // no GameManager in the scene
+    EXPECT_NEAR(crane->yAxis1, 0.3766888f + 10 * 0.01f, 1e-4);
+}
+
+} // namespace
+} // namespace gw

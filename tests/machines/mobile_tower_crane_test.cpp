@@ -127,3 +127,21 @@ TEST_F(MobileTowerCraneTest, TouchingADestroyerEndsTheGame) {
 
 } // namespace
 } // namespace gw
+
+namespace gw {
+namespace {
+
+TEST(MobileTowerCraneUnauthored, WithoutNodesEveryFeatureDoesNothing) {
+    test::TestWorld w;
+    w.scene("S", R"([{"name":"Crane","components":[{"type":"MobileTowerCrane"}]}])");
+    ASSERT_TRUE(w.start());
+    auto* crane = w.node("/Crane")->get<MobileTowerCrane>();
+    crane->StateBody = crane->StateLBow = crane->StateExtexShrink = 1;
+    crane->DownUpStat = -1;
+    w.seconds(0.2);
+    crane->onTriggerEnter(*w.engine->createNode("Destroyer"));
+    EXPECT_NEAR(crane->yAxis, 0.005611429f + 10 * 0.0001f, 1e-6);
+}
+
+} // namespace
+} // namespace gw
