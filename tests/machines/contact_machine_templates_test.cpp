@@ -7,32 +7,15 @@
 
 #include "game/game_registry.h"
 #include "platform/core/scene_loader.h"
-#include "support/test_world.h"
+#include "support/template_site.h"
 
 namespace gw {
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kTemplates = fs::path(GW_TEST_DIR) / ".." / "content" / "templates";
-
-// A content folder with one scene that places `templateName`, the shipped templates copied in.
-fs::path placeInScene(const std::string& templateName) {
-    fs::path dir = test::freshDir("templates");
-    fs::create_directories(dir / "templates");
-    fs::copy(kTemplates, dir / "templates", fs::copy_options::recursive);
-    test::writeFile(dir / "scenes.json", R"({"scenes":["Site"]})");
-    test::writeFile(dir / "Site.json", R"({"name":"Site","nodes":[
-        {"name":"Ground","components":[{"type":"BoxVolume","fields":{"size":[50,1,50]}}]},
-        {"name":"Machine","position":[0,0.5,0],"template":")" + templateName + R"("}]})");
-    return dir;
-}
-
-std::string joined(const std::vector<std::string>& lines) {
-    std::string s;
-    for (auto& l : lines) s += l + "\n";
-    return s;
-}
+fs::path placeInScene(const std::string& templateName) { return test::siteWithTemplate(templateName); }
+std::string joined(const std::vector<std::string>& lines) { return test::joinLines(lines); }
 
 class LoaderDozerJackRollerTemplates : public ::testing::TestWithParam<const char*> {};
 
