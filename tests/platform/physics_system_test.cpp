@@ -171,6 +171,23 @@ TEST(PhysicsSystemTriggers, AChildVolumeReportsToItsBodyNodeAndEachScriptHearsAC
                                                   "Z:stay:Cab", "Z:stay:Crate", "T:stay:Zone", "C:stay:Zone", "K:stay:Zone"}));
 }
 
+TEST(PhysicsSystemTriggers, AChildVolumeMovedOnItsBodyFollowsEvenInTinySteps) {
+    PhysicsFixture f;
+    f.start("[" + kGround + R"(,
+        {"name":"Zone","position":[0,1,3],"components":[{"type":"BoxVolume","fields":{"size":[1,1,1],"trigger":true}},)" + probe("Z") + R"(]},
+        {"name":"Dozer","position":[0,1,0],"components":[{"type":"Body","fields":{"mass":500,"freeze":["px","py","pz","rx","ry","rz"]}},{"type":"BoxVolume"}],
+         "children":[{"name":"Blade","position":[0,0,1.5],"components":[{"type":"BoxVolume","fields":{"size":[1,0.2,0.2]}}]}]}])");
+    Node* blade = f.node("/Dozer/Blade");
+    // 0.05 mm a step, below the rounding threshold of one step: it still gets there.
+    for (int i = 0; i < 24000 && f.count("Z:enter:Blade") == 0; ++i) {
+        blade->setLocalPosition(blade->localPosition() + Vec3(0, 0, 0.00005f));
+        f.w.engine->physics().step(0.02f);
+    }
+    EXPECT_EQ(f.count("Z:enter:Blade"), 1);
+    // The zone's near face is z = 2.5; the blade's far face reaches it at local z 2.4.
+    EXPECT_NEAR(blade->localPosition().z, 2.4f, 0.01f);
+}
+
 TEST(PhysicsSystemTriggers, PairsNeedABodyAndPartsOfOneBodyNeverPair) {
     PhysicsFixture f;
     f.start(R"([

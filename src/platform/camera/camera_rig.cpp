@@ -50,7 +50,7 @@ void FreeLookRig::follow(float /*dt*/) {
     Vec3 dir(std::sin(yr) * std::cos(pr), std::sin(pr), -std::cos(yr) * std::cos(pr));
     float dist = std::max(distance, kNearest);
     float margin = std::max(0.f, closestDistance);
-    if (auto hit = engine().physics().raycast(centre, dir, dist + margin, false, t))
+    if (auto hit = engine().physics().raycastIgnoring(centre, dir, dist + margin, false, t))
         dist = std::max(kNearest, std::min(dist, hit->distance - margin));
     node().setPosition(centre + dir * dist);
     lookAt(node(), centre);

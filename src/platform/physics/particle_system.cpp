@@ -87,7 +87,7 @@ void ParticleSystem::advance(Emitter& e, const Preset& p, float dt, std::vector<
         Vec3 step = q.velocity * dt;
         float len = glm::length(step);
         if (len > 1e-6f) {
-            if (auto hit = physics_.raycast(q.position, step, len, true, self)) {
+            if (auto hit = physics_.raycastIgnoring(q.position, step, len, true, self)) {
                 hits.push_back({e.node, NodeRef(hit->node)});
                 continue;   // the particle ends on what it hit
             }

@@ -5,6 +5,8 @@
 #include <iterator>
 #include <unordered_map>
 
+#include <glm/gtc/epsilon.hpp>
+
 #include "platform/core/components.h"
 #include "platform/core/engine.h"
 #include "platform/physics/physics_components.h"
@@ -167,6 +169,9 @@ void PhysicsSystem::addVolume(Volume& volume) {
         rot = n.rotation();
     }
     volume.handle = world_->addVolume(body ? static_cast<std::uint32_t>(body->handle) : 0u, d, pos, rot, scale);
+    e.position = pos;
+    e.rotation = rot;
+    e.scale = scale;
     e.stamp = n.poseStamp();
     e.bodyStamp = body ? body->node().poseStamp() : 0;
     volumes_[volume.handle] = e;
@@ -262,14 +267,27 @@ void PhysicsSystem::syncVolume(std::uint32_t h, VolumeEntry& e) {
     Node* n = e.node.get();
     Node* bn = e.bodyNode.get();
     e.stamp = n->poseStamp();
+    Vec3 pos = n->position(), scale = n->lossyScale();
+    Quat rot = n->rotation();
     if (bn) {
         e.bodyStamp = bn->poseStamp();
-        if (bn == n && n->lossyScale() == Vec3(1.f)) return;   // moves with its body
-        Quat br = bn->rotation();
-        world_->setVolumePose(h, glm::inverse(br) * (n->position() - bn->position()), glm::inverse(br) * n->rotation(), n->lossyScale());
-    } else {
-        world_->setVolumePose(h, n->position(), n->rotation(), n->lossyScale());
+        if (bn == n && scale == Vec3(1.f) && e.scale == Vec3(1.f)) return;   // moves with its body
+        Quat br = glm::inverse(bn->rotation());
+        pos = br * (pos - bn->position());
+        rot = br * rot;
     }
+    // A child volume of a moving body is seen anew every step; unless it moved on the body,
+    // its pose there differs only by rounding, and the body's shape is left alone.
+    // (Differences pile up against the pose last given, so slow motion still gets through.)
+    constexpr float kSamePosition = 1e-4f, kSameTurn = 1e-5f;
+    const glm::vec4 q(rot.x, rot.y, rot.z, rot.w), last(e.rotation.x, e.rotation.y, e.rotation.z, e.rotation.w);
+    if (glm::all(glm::epsilonEqual(pos, e.position, kSamePosition)) && glm::all(glm::epsilonEqual(scale, e.scale, kSameTurn)) &&
+        (glm::all(glm::epsilonEqual(q, last, kSameTurn)) || glm::all(glm::epsilonEqual(q, -last, kSameTurn))))
+        return;
+    e.position = pos;
+    e.rotation = rot;
+    e.scale = scale;
+    world_->setVolumePose(h, pos, rot, scale);
 }
 
 void PhysicsSystem::syncOut() {
@@ -444,8 +462,8 @@ void PhysicsSystem::deliverParticleHit(Node& particles, Node& hit) {
     forScripts(hit, [&](NodeScript& s) { if (p.get()) s.onParticleCollision(particles); });
 }
 
-std::optional<PhysicsSystem::RayHit> PhysicsSystem::raycast(const Vec3& from, const Vec3& direction, float maxDistance, bool includeTriggers,
-                                                           const Node* ignore) {
+std::optional<PhysicsSystem::RayHit> PhysicsSystem::raycastIgnoring(const Vec3& from, const Vec3& direction, float maxDistance, bool includeTriggers,
+                                                                   const Node* ignore) {
     const Body* ignoredBody = nullptr;
     if (ignore) ignoredBody = owningBody(const_cast<Node&>(*ignore));
     auto skip = [&](std::uint32_t volume) {

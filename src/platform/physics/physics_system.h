@@ -50,7 +50,7 @@ public:
     };
     // The same, passing over the volumes of `ignore`: those on it or below it, and those of
     // the body it belongs to.
-    std::optional<RayHit> raycast(const Vec3& from, const Vec3& direction, float maxDistance, bool includeTriggers, const Node* ignore);
+    std::optional<RayHit> raycastIgnoring(const Vec3& from, const Vec3& direction, float maxDistance, bool includeTriggers, const Node* ignore);
     // Calls the tap hooks of the node's scripts if it is active and has an enabled volume.
     bool tap(Node& node);
     void clear();                       // scene unload
@@ -64,7 +64,16 @@ public:
 
 private:
     using Pair = std::pair<std::uint32_t, std::uint32_t>;   // volume handles, first < second
-    struct VolumeEntry { Volume* volume; NodeRef node; Body* body; NodeRef bodyNode; unsigned stamp; unsigned bodyStamp; };
+    struct VolumeEntry {
+        Volume* volume;
+        NodeRef node;
+        Body* body;                    // the body it belongs to (nullptr: a static volume)
+        NodeRef bodyNode;
+        unsigned stamp, bodyStamp;     // pose stamps of its node and the body's node when last synced
+        Vec3 position{0.f};            // the pose last given to the world (body frame or world)
+        Quat rotation{1.f, 0.f, 0.f, 0.f};
+        Vec3 scale{1.f};
+    };
     struct BodyEntry { Body* body; NodeRef node; };
     struct VehicleEntry { Vehicle* vehicle; NodeRef node; };
     struct Event { Node* receiver; Node* other; Pair pair; };
