@@ -9,6 +9,7 @@
 #include "platform/physics/physics_components.h"
 #include "platform/physics/physics_system.h"
 #include "platform/physics/screen_tap.h"
+#include "platform/ui/ui.h"
 #include "support/test_world.h"
 
 namespace gw {
@@ -199,6 +200,33 @@ TEST(PhysicsSystemTriggers, PairsNeedABodyAndPartsOfOneBodyNeverPair) {
     EXPECT_EQ(f.take(), std::vector<std::string>{});
 }
 
+TEST(PhysicsSystemTriggers, ABodyRestingInAZoneStaysEveryStepAfterItSettles) {
+    PhysicsFixture f;
+    f.start("[" + kGround + R"(,{"name":"Zone","position":[0,1,0],"components":[{"type":"BoxVolume","fields":{"size":[3,2,3],"trigger":true}},)" +
+            probe("Z") + R"(]},{"name":"Crate","position":[0,0.5,0],"components":[{"type":"Body"},{"type":"BoxVolume"}]}])");
+    f.seconds(3);   // long enough for the crate to come to rest
+    f.take();
+    f.steps(100);
+    EXPECT_EQ(f.count("Z:stay:Crate"), 100);
+    EXPECT_EQ(f.count("Z:exit:Crate"), 0);
+}
+
+TEST(PhysicsSystemAreas, UIAreasReportEntriesWithoutBodiesFromTheFirstStep) {
+    PhysicsFixture f;
+    f.start(R"([{"name":"Canvas","components":[{"type":"Canvas"}],"children":[
+        {"name":"Middle","components":[{"type":"Rect","fields":{"size":[200,200]}},{"type":"Area2D","fields":{"size":[200,200]}},)" + probe("M") + R"(]},
+        {"name":"Button","components":[{"type":"Rect","fields":{"position":[50,0]}},{"type":"Area2D","fields":{"trigger":false}},)" + probe("B") + R"(]},
+        {"name":"Far","components":[{"type":"Rect","fields":{"position":[600,0]}},{"type":"Area2D"},)" + probe("F") + R"(]}]}])");
+    f.steps(1);
+    EXPECT_EQ(f.take(), (std::vector<std::string>{"M:enter:Button", "B:enter:Middle", "M:stay:Button", "B:stay:Middle"}));
+    f.node("/Canvas/Button")->get<Rect>()->position = Vec2(600, 0);
+    f.steps(1);
+    EXPECT_EQ(f.take(), (std::vector<std::string>{"B:enter:Far", "F:enter:Button", "B:stay:Far", "F:stay:Button", "M:exit:Button", "B:exit:Middle"}));
+    f.node("/Canvas/Far")->setActive(false);
+    f.steps(2);
+    EXPECT_EQ(f.take(), std::vector<std::string>{});
+}
+
 // ---- solid collisions -----------------------------------------------------------------------
 
 TEST(PhysicsSystemCollisions, ALandingBodyBeginsOnceOnBothSides) {
@@ -352,6 +380,16 @@ TEST(PhysicsSystemVehicles, WithPlayerControlOffTheThrottleIsIgnored) {
     EXPECT_GT(v->speed(), 3.f);
 }
 
+TEST(PhysicsSystemVehicles, MaxSpeedSetAtRunTimeCapsTheSpeed) {
+    PhysicsFixture f;
+    f.start("[" + kGround + "," + kTruck + "]");
+    auto* v = f.node("/Truck")->get<Vehicle>();
+    f.set(*v, "maxSpeed", 8.f);
+    f.w.engine->setAxis("Throttle", 1);
+    f.seconds(4);
+    EXPECT_NEAR(v->speed(), 8.f, 1.f);
+}
+
 // ---- taps -----------------------------------------------------------------------------------
 
 TEST(PhysicsSystemTaps, AScreenTapPicksTheNearestEnabledVolumeThroughTheCamera) {
@@ -496,6 +534,24 @@ TEST(PhysicsSystemParticles, TriggersAreHitAndEffectsWithoutCollisionAreNotSimul
     f.take();
     f.seconds(1);
     EXPECT_EQ(f.count("P:particle:Hopper"), 0);
+}
+
+TEST(PhysicsSystemParticles, AHitOnAChildVolumeReachesItsBodyToo) {
+    PhysicsFixture f;
+    f.start(R"([
+        {"name":"Truck","components":[{"type":"Body","fields":{"kinematic":true}},)" + probe("T") + R"(],
+         "children":[{"name":"Bed","components":[{"type":"BoxVolume","fields":{"size":[4,0.5,4]}},)" + probe("D") + R"(]}]},
+        {"name":"Hopper","position":[0,4,0],"rotation":[90,0,0],"components":[{"type":"Particles","fields":{"preset":"sand","collision":true}},)" +
+            probe("H") + R"(]}])");
+    f.seconds(2);
+    int hits = f.count("H:particle:Bed");
+    EXPECT_GT(hits, 30);    // sand lands at 30 a second, after 0.6 s of fall
+    EXPECT_EQ(f.count("D:particle:Hopper"), hits);
+    EXPECT_EQ(f.count("T:particle:Hopper"), hits);
+    // A hit made by hand (the runner's particle-hit) goes the same way.
+    f.take();
+    f.w.engine->physics().deliverParticleHit(*f.node("/Hopper"), *f.node("/Truck/Bed"));
+    EXPECT_EQ(f.take(), (std::vector<std::string>{"T:particle:Hopper", "D:particle:Hopper", "H:particle:Bed"}));
 }
 
 TEST(PhysicsSystemParticles, RunsRepeatExactly) {

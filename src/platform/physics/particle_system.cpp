@@ -76,7 +76,7 @@ void ParticleSystem::emit(Emitter& e, const Preset& p, float dt) {
     }
 }
 
-void ParticleSystem::advance(Emitter& e, const Preset& p, float dt, std::vector<Hit>& hits) {
+void ParticleSystem::advance(Emitter& e, const Preset& p, float dt, std::vector<std::pair<NodeRef, NodeRef>>& hits) {
     Node* self = e.node.get();
     Vec3 g(0.f, -kGravity * p.gravity, 0.f);
     auto out = e.particles.begin();
@@ -88,7 +88,9 @@ void ParticleSystem::advance(Emitter& e, const Preset& p, float dt, std::vector<
         float len = glm::length(step);
         if (len > 1e-6f) {
             if (auto hit = physics_.raycastIgnoring(q.position, step, len, true, self)) {
-                hits.push_back({e.node, NodeRef(hit->node)});
+                // One hit a step for each node an effect hits, however many particles land there.
+                auto same = [&](const std::pair<NodeRef, NodeRef>& h) { return h.first.get() == self && h.second.get() == hit->node; };
+                if (std::find_if(hits.begin(), hits.end(), same) == hits.end()) hits.push_back({e.node, NodeRef(hit->node)});
                 continue;   // the particle ends on what it hit
             }
         }
@@ -100,7 +102,7 @@ void ParticleSystem::advance(Emitter& e, const Preset& p, float dt, std::vector<
 
 void ParticleSystem::step(float dt) {
     refreshEmitters();
-    std::vector<Hit> hits;
+    std::vector<std::pair<NodeRef, NodeRef>> hits;
     for (auto& e : emitters_) {
         Node* n = e.node.get();
         if (!n || !n->activeInHierarchy() || !e.effect->collision) {
@@ -113,11 +115,7 @@ void ParticleSystem::step(float dt) {
         if (e.effect->isPlaying() && e.effect->emitting) emit(e, p, dt);
         else e.pending = 0;
     }
-    for (auto& h : hits) {
-        Node* a = h.effect.get();
-        Node* b = h.other.get();
-        if (a && b && a->activeInHierarchy() && b->activeInHierarchy()) physics_.deliverParticleHit(*a, *b);
-    }
+    if (!hits.empty()) physics_.deliverParticleHits(hits);
 }
 
 } // namespace gw

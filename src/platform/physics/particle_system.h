@@ -1,8 +1,10 @@
 #pragma once
 // Colliding particles: every `Particles` with `collision` on an active node has its particles
 // simulated (emission rate, lifetime, speed and gravity of its preset), each particle's motion
-// over a step is cast against the volumes (triggers included) and a hit is delivered to the
-// scripts on both sides; the particle ends there. Effects without `collision` are only drawn.
+// over a step is cast against the volumes (triggers included) and the particle ends where it
+// hits. Each step, every node an effect's particles hit hears one hit (however many particles
+// landed on it), as does the effect's node for each such node; delivery follows the contacts.
+// Effects without `collision` are only drawn.
 //
 // Particles leave along the node's forward axis (+Z) within the preset's cone. Directions and
 // lifetimes come from the engine's random source, so runs repeat exactly. Volumes of the
@@ -56,11 +58,10 @@ private:
         float pending = 0;                // emission owed, in particles
         std::vector<Particle> particles;
     };
-    struct Hit { NodeRef effect; NodeRef other; };
-
     void refreshEmitters();               // once per frame: the colliding effects, in tree order
     void emit(Emitter& e, const Preset& p, float dt);
-    void advance(Emitter& e, const Preset& p, float dt, std::vector<Hit>& hits);
+    // Moves and casts the particles; adds (effect, hit node) once per node hit this step.
+    void advance(Emitter& e, const Preset& p, float dt, std::vector<std::pair<NodeRef, NodeRef>>& hits);
 
     Engine& engine_;
     PhysicsSystem& physics_;

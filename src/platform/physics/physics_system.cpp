@@ -218,7 +218,7 @@ void PhysicsSystem::addVehicle(Vehicle& v) {
     d.power = v.power;
     d.steerAngle = v.steerAngle;
     v.handle = world_->addVehicle(b->handle, d);
-    vehicles_[v.handle] = {&v, NodeRef(&v.node())};
+    vehicles_[v.handle] = {&v, NodeRef(&v.node()), v.maxSpeed, v.power, v.steerAngle};
 }
 
 void PhysicsSystem::removeVehicle(Vehicle& v) {
@@ -257,6 +257,12 @@ void PhysicsSystem::syncIn() {
     for (auto& [h, e] : vehicles_) {
         Vehicle* v = e.vehicle;
         if (!e.node.get()) continue;
+        if (v->maxSpeed != e.maxSpeed || v->power != e.power || v->steerAngle != e.steerAngle) {   // retuned by a script
+            e.maxSpeed = v->maxSpeed;
+            e.power = v->power;
+            e.steerAngle = v->steerAngle;
+            world_->setVehicleDesc(h, PhysicsWorld::VehicleDesc{v->maxSpeed, v->power, v->steerAngle});
+        }
         v->throttle = v->playerControl ? engine_.axis("Throttle") : 0.f;
         float steer = v->playerControl ? engine_.axis("Steer") : 0.f;
         world_->setVehicleInput(h, v->throttle, steer);
@@ -322,21 +328,33 @@ void PhysicsSystem::step(float dt) {
 namespace {
 
 // Position of a node in the tree: its sibling index at each depth, root first.
-std::vector<int> treeKey(const Engine& engine, const Node* n) {
+std::vector<int> treeKey(Engine& engine, const Node* n) {
     std::vector<int> key;
     for (const Node* p = n; p; p = p->parent()) {
+        const auto& siblings = p->parent() ? p->parent()->children() : engine.scene().roots;
         int i = 0;
-        if (const Node* up = p->parent()) {
-            const auto& ch = up->children();
-            while (i < static_cast<int>(ch.size()) && ch[static_cast<size_t>(i)].get() != p) ++i;
-        } else {
-            const auto& roots = const_cast<Engine&>(engine).scene().roots;
-            while (i < static_cast<int>(roots.size()) && roots[static_cast<size_t>(i)].get() != p) ++i;
-        }
+        while (i < static_cast<int>(siblings.size()) && siblings[static_cast<size_t>(i)].get() != p) ++i;
         key.push_back(i);
     }
     std::reverse(key.begin(), key.end());
     return key;
+}
+
+// Sorts events (anything with `receiver` and `other` nodes) by the tree order of the receiver,
+// then of the other node; equal ones keep their order.
+template <class E> void sortByTree(Engine& engine, std::vector<E>& ev) {
+    if (ev.size() < 2) return;
+    std::unordered_map<const Node*, std::vector<int>> keys;
+    auto key = [&](const Node* n) -> const std::vector<int>& {
+        auto it = keys.find(n);
+        if (it == keys.end()) it = keys.emplace(n, treeKey(engine, n)).first;
+        return it->second;
+    };
+    std::stable_sort(ev.begin(), ev.end(), [&](const E& x, const E& y) {
+        if (x.receiver != y.receiver) return key(x.receiver) < key(y.receiver);
+        if (x.other != y.other) return key(x.other) < key(y.other);
+        return false;
+    });
 }
 
 } // namespace
@@ -356,18 +374,7 @@ std::vector<PhysicsSystem::Event> PhysicsSystem::eventsOf(const std::vector<Pair
         ev.push_back({nb, na, p});
         if (bb && bb != nb) ev.push_back({bb, na, p});
     }
-    if (ev.size() < 2) return ev;
-    std::unordered_map<const Node*, std::vector<int>> keys;
-    auto key = [&](const Node* n) -> const std::vector<int>& {
-        auto it = keys.find(n);
-        if (it == keys.end()) it = keys.emplace(n, treeKey(engine_, n)).first;
-        return it->second;
-    };
-    std::stable_sort(ev.begin(), ev.end(), [&](const Event& x, const Event& y) {
-        if (x.receiver != y.receiver) return key(x.receiver) < key(y.receiver);
-        if (x.other != y.other) return key(x.other) < key(y.other);
-        return false;
-    });
+    sortByTree(engine_, ev);
     return ev;
 }
 
@@ -410,9 +417,10 @@ void PhysicsSystem::deliverCollisions() {
 }
 
 void PhysicsSystem::deliverAreas() {
-    std::vector<Area2D*> areas;
-    for (Component* c : engine_.tracked(Engine::Tracked::Area2D)) areas.push_back(static_cast<Area2D*>(c));
-    if (areas.empty() && areasTouching_.empty()) return;
+    const auto& tracked = engine_.tracked(Engine::Tracked::Area2D);
+    if (tracked.empty() && areasTouching_.empty()) return;
+    std::vector<const Area2D*> areas;
+    for (Component* c : tracked) areas.push_back(static_cast<const Area2D*>(c));
     auto boxOf = [](const Area2D* a, Vec2& mn, Vec2& mx) {
         Rect* r = a->node().get<Rect>();
         Vec2 c = r ? r->canvasCenter() : Vec2(0.f);
@@ -420,46 +428,63 @@ void PhysicsSystem::deliverAreas() {
         mx = c + a->size * 0.5f;
     };
     // Pairs in a fixed order (the order the areas were enabled), so runs repeat exactly.
-    std::vector<std::pair<const Area2D*, const Area2D*>> now;
+    using AreaPair = std::pair<const Area2D*, const Area2D*>;
+    std::vector<AreaPair> now;
     for (size_t i = 0; i < areas.size(); ++i) {
-        if (!areas[i]->enabled()) continue;
         Vec2 amin, amax;
         boxOf(areas[i], amin, amax);
         for (size_t j = i + 1; j < areas.size(); ++j) {
-            if (!areas[j]->enabled() || (!areas[i]->trigger && !areas[j]->trigger)) continue;
+            if (!areas[i]->trigger && !areas[j]->trigger) continue;
             Vec2 bmin, bmax;
             boxOf(areas[j], bmin, bmax);
             if (amin.x < bmax.x && bmin.x < amax.x && amin.y < bmax.y && bmin.y < amax.y) now.push_back({areas[i], areas[j]});
         }
     }
-    auto contains = [](const auto& list, const auto& p) { return std::find(list.begin(), list.end(), p) != list.end(); };
-    // A pair whose area left (disabled, deactivated, destroyed) is dropped without an end.
-    auto isLive = [&](const Area2D* a) { return std::find(areas.begin(), areas.end(), a) != areas.end() && a->enabled(); };
-    std::vector<std::pair<const Area2D*, const Area2D*>> begins, ends;
+    // An area is live while it is listed (enabled on an active node); a pair whose area left
+    // (disabled, deactivated, destroyed) is dropped without an end. Its pointer is only compared.
+    auto listed = [&](const Area2D* a) { return std::find(tracked.begin(), tracked.end(), a) != tracked.end(); };
+    auto contains = [](const std::vector<AreaPair>& list, const AreaPair& p) { return std::find(list.begin(), list.end(), p) != list.end(); };
+    std::vector<AreaPair> begins, ends;
     for (auto& p : now) if (!contains(areasTouching_, p)) begins.push_back(p);
-    for (auto& p : areasTouching_) if (isLive(p.first) && isLive(p.second) && !contains(now, p)) ends.push_back(p);
+    for (auto& p : areasTouching_) if (listed(p.first) && listed(p.second) && !contains(now, p)) ends.push_back(p);
     areasTouching_ = now;
-    auto deliver = [&](const Area2D* a, const Area2D* b, int kind) {
-        NodeRef ra(&a->node()), rb(&b->node());
-        auto send = [kind](Node& r, Node& o) {
-            forScripts(r, [&](NodeScript& s) {
-                if (kind == 0) s.onTriggerEnter(o);
-                else if (kind == 1) s.onTriggerStay(o);
-                else s.onTriggerExit(o);
-            });
-        };
-        if (ra.get() && rb.get()) send(*ra.get(), *rb.get());
-        if (ra.get() && rb.get()) send(*rb.get(), *ra.get());
+
+    struct AreaEvent { Node* receiver; Node* other; AreaPair pair; };
+    auto eventsOfAreas = [&](const std::vector<AreaPair>& pairs) {
+        std::vector<AreaEvent> ev;
+        for (auto& p : pairs) {
+            ev.push_back({&p.first->node(), &p.second->node(), p});
+            ev.push_back({&p.second->node(), &p.first->node(), p});
+        }
+        sortByTree(engine_, ev);
+        return ev;
     };
-    for (auto& [a, b] : begins) deliver(a, b, 0);
-    for (auto& [a, b] : now) if (isLive(a) && isLive(b)) deliver(a, b, 1);
-    for (auto& [a, b] : ends) deliver(a, b, 2);
+    auto live = [&](const AreaEvent& e) { return listed(e.pair.first) && listed(e.pair.second); };
+    for (auto& e : eventsOfAreas(begins))
+        if (live(e)) forScripts(*e.receiver, [&](NodeScript& s) { if (live(e)) s.onTriggerEnter(*e.other); });
+    for (auto& e : eventsOfAreas(now))
+        if (live(e)) forScripts(*e.receiver, [&](NodeScript& s) { if (live(e)) s.onTriggerStay(*e.other); });
+    for (auto& e : eventsOfAreas(ends))
+        if (live(e)) forScripts(*e.receiver, [&](NodeScript& s) { if (live(e)) s.onTriggerExit(*e.other); });
 }
 
-void PhysicsSystem::deliverParticleHit(Node& particles, Node& hit) {
-    NodeRef p(&particles), h(&hit);
-    forScripts(particles, [&](NodeScript& s) { if (h.get()) s.onParticleCollision(hit); });
-    forScripts(hit, [&](NodeScript& s) { if (p.get()) s.onParticleCollision(particles); });
+void PhysicsSystem::deliverParticleHit(Node& particles, Node& hit) { deliverParticleHits({{NodeRef(&particles), NodeRef(&hit)}}); }
+
+void PhysicsSystem::deliverParticleHits(const std::vector<std::pair<NodeRef, NodeRef>>& hits) {
+    struct HitEvent { Node* receiver; Node* other; NodeRef receiverRef, otherRef; };
+    std::vector<HitEvent> ev;
+    for (auto& [effectRef, hitRef] : hits) {
+        Node* effect = effectRef.get();
+        Node* hit = hitRef.get();
+        if (!effect || !hit) continue;
+        ev.push_back({effect, hit, effectRef, hitRef});
+        ev.push_back({hit, effect, hitRef, effectRef});
+        if (Body* b = owningBody(*hit); b && &b->node() != hit) ev.push_back({&b->node(), effect, NodeRef(&b->node()), effectRef});
+    }
+    sortByTree(engine_, ev);
+    for (auto& e : ev)
+        if (e.receiverRef.get() && e.otherRef.get())
+            forScripts(*e.receiver, [&](NodeScript& s) { if (e.otherRef.get()) s.onParticleCollision(*e.other); });
 }
 
 std::optional<PhysicsSystem::RayHit> PhysicsSystem::raycastIgnoring(const Vec3& from, const Vec3& direction, float maxDistance, bool includeTriggers,

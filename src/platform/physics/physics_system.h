@@ -39,8 +39,11 @@ public:
 
     // One fixed step: world step and contact delivery (the engine has run the step hooks).
     void step(float dt);
-    // Delivers a particle hit to the scripts on both sides.
+    // Delivers a particle hit to the scripts on both sides: the effect's node, and the hit node
+    // and its body's node (each hearing the other side).
     void deliverParticleHit(Node& particles, Node& hit);
+    // Hits of one step, (effect node, hit node) each, delivered in tree order of the receivers.
+    void deliverParticleHits(const std::vector<std::pair<NodeRef, NodeRef>>& hits);
     // Nearest enabled volume along a ray (taps and camera walls).
     Node* raycast(const Vec3& from, const Vec3& direction, float maxDistance, bool includeTriggers, float* distance = nullptr);
     struct RayHit {
@@ -75,7 +78,7 @@ private:
         Vec3 scale{1.f};
     };
     struct BodyEntry { Body* body; NodeRef node; };
-    struct VehicleEntry { Vehicle* vehicle; NodeRef node; };
+    struct VehicleEntry { Vehicle* vehicle; NodeRef node; float maxSpeed, power, steerAngle; };   // the tuning last given
     struct Event { Node* receiver; Node* other; Pair pair; };
     Body* owningBody(Node& node) const;
     void sanitize(Body& body);          // clamps impossible mass and drag, with one warning each
