@@ -404,10 +404,12 @@ void PhysicsSystem::deliverTriggers() {
 }
 
 void PhysicsSystem::deliverCollisions() {
+    // Every volume of the world is one of ours, so the world's sorted list is taken as it is.
+    const auto& contacts = world_->solidContacts();
+    if (contacts.empty() && colliding_.empty()) return;
     std::vector<Pair> now;
-    for (auto& p : world_->solidContacts())
-        if (volumes_.count(p.a) && volumes_.count(p.b)) now.push_back({p.a, p.b});
-    if (now.empty() && colliding_.empty()) return;
+    now.reserve(contacts.size());
+    for (auto& p : contacts) now.push_back({p.a, p.b});
     std::vector<Pair> begins;
     std::set_difference(now.begin(), now.end(), colliding_.begin(), colliding_.end(), std::back_inserter(begins));
     colliding_ = now;
