@@ -38,8 +38,8 @@ Vec3 Body::velocity() const { return node().engine().physics().bodyVelocity(*thi
 void Body::setVelocity(const Vec3& v) { engine().physics().setBodyVelocity(*this, v); }
 
 std::string Body::validate() const {
-    if (!(mass > 0) && !kinematic) return "field 'mass': must be above 0, got " + std::to_string(mass);
-    if (!(drag >= 0)) return "field 'drag': must not be negative";
+    if (!(mass > 0) || !std::isfinite(mass)) return "field 'mass': must be above 0, got " + std::to_string(mass);
+    if (!(drag >= 0) || !std::isfinite(drag)) return "field 'drag': must not be negative";
     return {};
 }
 
@@ -49,7 +49,9 @@ void Volume::setTrigger(bool on) { trigger = on; engine().physics().volumeChange
 
 std::string BoxVolume::validate() const {
     for (int i = 0; i < 3; ++i)
-        if (!(size[i] > 0)) return "field 'size': every side must be above 0";
+        if (!(size[i] > 0) || !std::isfinite(size[i])) return "field 'size': every side must be above 0";
+    for (int i = 0; i < 3; ++i)
+        if (!std::isfinite(center[i])) return "field 'center': must be numbers";
     return {};
 }
 
@@ -60,7 +62,10 @@ void Vehicle::onDisable() { engine().physics().removeVehicle(*this); }
 
 void registerPhysicsComponents(Registry& r) {
     r.add<Body>("Body")
-        .field("mass", &Body::mass)
+        .property<float>("mass", [](const Body& b) { return b.mass; }, [](Body& b, const float& v) {
+            b.mass = v;
+            if (b.handle) b.engine().physics().bodyChanged(b);
+        })
         .property<bool>("kinematic", [](const Body& b) { return b.kinematic; }, [](Body& b, const bool& v) {
             if (b.handle) b.setKinematic(v); else b.kinematic = v;
         })

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <unordered_map>
+
+#include <glm/gtc/epsilon.hpp>
 
 #include "platform/core/components.h"
 #include "platform/core/engine.h"
@@ -44,19 +47,20 @@ template <class F> void forScripts(Node& n, F&& f) {
 
 } // namespace
 
-PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine), world_(std::make_unique<PhysicsWorld>()) {}
+PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine), world_(std::make_unique<PhysicsWorld>()), particles_(engine, *this) {}
 PhysicsSystem::~PhysicsSystem() { clear(); }
 
 void PhysicsSystem::clear() {
-    for (auto& [h, v] : volumes_) { world_->removeVolume(h); if (v.volume) v.volume->handle = 0; }
+    for (auto& [h, v] : volumes_) { world_->removeVolume(h); if (v.node.get()) v.volume->handle = 0; }
     volumes_.clear();
-    std::vector<std::uint32_t> vehicles;
-    for (auto& [h, b] : bodies_) { world_->removeBody(h); }
+    for (auto& [h, b] : bodies_) { world_->removeBody(h); if (b.node.get()) b.body->handle = 0; }
+    for (auto& [h, v] : vehicles_) if (v.node.get()) v.vehicle->handle = 0;
     bodies_.clear();
     vehicles_.clear();
     touching_.clear();
     colliding_.clear();
     areasTouching_.clear();
+    particles_.clear();
     world_ = std::make_unique<PhysicsWorld>();
 }
 
@@ -73,14 +77,7 @@ Body* PhysicsSystem::owningBody(Node& node) const {
 void PhysicsSystem::addBody(Body& body) {
     if (body.handle) return;
     Node& n = body.node();
-    if (!body.kinematic && !(body.mass > 0)) {
-        engine_.log().warn("body of " + n.path() + ": mass " + std::to_string(body.mass) + " is not above 0; using 1");
-        body.mass = 1;
-    }
-    if (!(body.drag >= 0)) {
-        engine_.log().warn("body of " + n.path() + ": negative drag; using 0");
-        body.drag = 0;
-    }
+    sanitize(body);
     Vec3 p = n.position();
     if (!finite(p)) { engine_.log().warn("body of " + n.path() + ": position is not a number; using 0"); p = Vec3(0.f); n.setPosition(p); }
     body.handle = world_->addBody(describe(body), p, n.rotation());
@@ -105,11 +102,24 @@ void PhysicsSystem::removeBody(Body& body) {
     for (Volume* v : owned) if (v->isActiveAndEnabled()) addVolume(*v);
 }
 
+void PhysicsSystem::sanitize(Body& body) {
+    const std::string& path = body.node().path();
+    if (!(body.mass > 0) || !std::isfinite(body.mass)) {
+        engine_.log().warn("body of " + path + ": mass " + std::to_string(body.mass) + " is not above 0; using 1");
+        body.mass = 1;
+    }
+    if (!(body.drag >= 0) || !std::isfinite(body.drag)) {
+        engine_.log().warn("body of " + path + ": drag " + std::to_string(body.drag) + " is negative; using 0");
+        body.drag = 0;
+    }
+}
+
 void PhysicsSystem::bodyChanged(Body& body) {
     if (!body.handle) return;
+    sanitize(body);
     world_->setKinematic(body.handle, body.kinematic);
-    world_->setMass(body.handle, body.mass > 0 ? body.mass : 1);
-    world_->setDrag(body.handle, body.drag >= 0 ? body.drag : 0);
+    world_->setMass(body.handle, body.mass);
+    world_->setDrag(body.handle, body.drag);
     world_->setGravity(body.handle, body.gravity);
     auto d = describe(body);
     world_->setFreeze(body.handle, d.freezePosition, d.freezeRotation);
@@ -129,10 +139,15 @@ void PhysicsSystem::addVolume(Volume& volume) {
         d.kind = PhysicsWorld::VolumeDesc::Kind::Box;
         d.center = box->center;
         d.size = box->size;
+        if (!finite(d.center)) {
+            engine_.log().warn("volume of " + n.path() + ": centre is not a number; using 0");
+            d.center = box->center = Vec3(0.f);
+        }
         for (int i = 0; i < 3; ++i)
-            if (!(d.size[i] > 0)) {
+            if (!(d.size[i] > 0) || !std::isfinite(d.size[i])) {
                 engine_.log().warn("volume of " + n.path() + ": size must be above 0; using 0.01");
-                for (int k = 0; k < 3; ++k) if (!(d.size[k] > 0)) d.size[k] = 0.01f;
+                for (int k = 0; k < 3; ++k) if (!(d.size[k] > 0) || !std::isfinite(d.size[k])) d.size[k] = 0.01f;
+                box->size = d.size;   // clamped once, so a later re-entry does not warn again
                 break;
             }
     } else {
@@ -154,6 +169,9 @@ void PhysicsSystem::addVolume(Volume& volume) {
         rot = n.rotation();
     }
     volume.handle = world_->addVolume(body ? static_cast<std::uint32_t>(body->handle) : 0u, d, pos, rot, scale);
+    e.position = pos;
+    e.rotation = rot;
+    e.scale = scale;
     e.stamp = n.poseStamp();
     e.bodyStamp = body ? body->node().poseStamp() : 0;
     volumes_[volume.handle] = e;
@@ -166,9 +184,8 @@ void PhysicsSystem::removeVolume(Volume& volume) {
     volumes_.erase(h);
     volume.handle = 0;
     // A pair whose volume leaves the world is dropped without an end.
-    for (auto* set : {&touching_, &colliding_})
-        for (auto it = set->begin(); it != set->end();)
-            it = (it->first == h || it->second == h) ? set->erase(it) : std::next(it);
+    for (auto* list : {&touching_, &colliding_})
+        list->erase(std::remove_if(list->begin(), list->end(), [h](const Pair& p) { return p.first == h || p.second == h; }), list->end());
 }
 
 void PhysicsSystem::volumeChanged(Volume& volume) {
@@ -201,7 +218,7 @@ void PhysicsSystem::addVehicle(Vehicle& v) {
     d.power = v.power;
     d.steerAngle = v.steerAngle;
     v.handle = world_->addVehicle(b->handle, d);
-    vehicles_[v.handle] = {&v, NodeRef(&v.node())};
+    vehicles_[v.handle] = {&v, NodeRef(&v.node()), v.maxSpeed, v.power, v.steerAngle};
 }
 
 void PhysicsSystem::removeVehicle(Vehicle& v) {
@@ -225,28 +242,58 @@ void PhysicsSystem::syncIn() {
         world_->setBodyPose(h, p, n->rotation());
         n->markPoseSynced();
     }
+    // Volumes whose node moved; one that changed hands (re-parented to or from a body) is
+    // taken out and put back under its new owner.
+    std::vector<Volume*> moved;
     for (auto& [h, e] : volumes_) {
         Node* n = e.node.get();
         if (!n) continue;
         Node* bn = e.bodyNode.get();
         if (n->poseStamp() == e.stamp && (!bn || bn->poseStamp() == e.bodyStamp)) continue;
-        e.stamp = n->poseStamp();
-        if (bn) {
-            e.bodyStamp = bn->poseStamp();
-            if (bn == n && n->lossyScale() == Vec3(1.f)) continue;
-            Quat br = bn->rotation();
-            world_->setVolumePose(h, glm::inverse(br) * (n->position() - bn->position()), glm::inverse(br) * n->rotation(), n->lossyScale());
-        } else {
-            world_->setVolumePose(h, n->position(), n->rotation(), n->lossyScale());
-        }
+        if (n->poseStamp() != e.stamp && owningBody(*n) != e.body) { moved.push_back(e.volume); continue; }
+        syncVolume(h, e);
     }
+    for (Volume* v : moved) { removeVolume(*v); addVolume(*v); }
     for (auto& [h, e] : vehicles_) {
         Vehicle* v = e.vehicle;
         if (!e.node.get()) continue;
+        if (v->maxSpeed != e.maxSpeed || v->power != e.power || v->steerAngle != e.steerAngle) {   // retuned by a script
+            e.maxSpeed = v->maxSpeed;
+            e.power = v->power;
+            e.steerAngle = v->steerAngle;
+            world_->setVehicleDesc(h, PhysicsWorld::VehicleDesc{v->maxSpeed, v->power, v->steerAngle});
+        }
         v->throttle = v->playerControl ? engine_.axis("Throttle") : 0.f;
         float steer = v->playerControl ? engine_.axis("Steer") : 0.f;
         world_->setVehicleInput(h, v->throttle, steer);
     }
+}
+
+void PhysicsSystem::syncVolume(std::uint32_t h, VolumeEntry& e) {
+    Node* n = e.node.get();
+    Node* bn = e.bodyNode.get();
+    e.stamp = n->poseStamp();
+    Vec3 pos = n->position(), scale = n->lossyScale();
+    Quat rot = n->rotation();
+    if (bn) {
+        e.bodyStamp = bn->poseStamp();
+        if (bn == n && scale == Vec3(1.f) && e.scale == Vec3(1.f)) return;   // moves with its body
+        Quat br = glm::inverse(bn->rotation());
+        pos = br * (pos - bn->position());
+        rot = br * rot;
+    }
+    // A child volume of a moving body is seen anew every step; unless it moved on the body,
+    // its pose there differs only by rounding, and the body's shape is left alone.
+    // (Differences pile up against the pose last given, so slow motion still gets through.)
+    constexpr float kSamePosition = 1e-4f, kSameTurn = 1e-5f;
+    const glm::vec4 q(rot.x, rot.y, rot.z, rot.w), last(e.rotation.x, e.rotation.y, e.rotation.z, e.rotation.w);
+    if (glm::all(glm::epsilonEqual(pos, e.position, kSamePosition)) && glm::all(glm::epsilonEqual(scale, e.scale, kSameTurn)) &&
+        (glm::all(glm::epsilonEqual(q, last, kSameTurn)) || glm::all(glm::epsilonEqual(q, -last, kSameTurn))))
+        return;
+    e.position = pos;
+    e.rotation = rot;
+    e.scale = scale;
+    world_->setVolumePose(h, pos, rot, scale);
 }
 
 void PhysicsSystem::syncOut() {
@@ -260,7 +307,11 @@ void PhysicsSystem::syncOut() {
         n->setPosition(p);
         n->setRotation(r);
         n->markPoseSynced();
-        // The node's child volumes moved with it: nothing to push back.
+    }
+    // The body nodes' own volumes moved with them: nothing to push back.
+    for (auto& [h, e] : volumes_) {
+        Node* n = e.node.get();
+        if (n && n == e.bodyNode.get() && e.body && !e.body->kinematic) e.stamp = e.bodyStamp = n->poseStamp();
     }
 }
 
@@ -271,114 +322,107 @@ void PhysicsSystem::step(float dt) {
     deliverTriggers();
     deliverCollisions();
     deliverAreas();
+    particles_.step(dt);
 }
 
 namespace {
-struct Event { Node* receiver; Node* other; std::uint32_t a, b; };
 
-// Tree order of every node, for ordering the events of one phase.
-std::unordered_map<const Node*, int> treeOrder(Engine& engine) {
-    std::unordered_map<const Node*, int> order;
-    int i = 0;
-    engine.forEachNode([&](Node& n) { order[&n] = i++; });
-    return order;
+// Position of a node in the tree: its sibling index at each depth, root first.
+std::vector<int> treeKey(Engine& engine, const Node* n) {
+    std::vector<int> key;
+    for (const Node* p = n; p; p = p->parent()) {
+        const auto& siblings = p->parent() ? p->parent()->children() : engine.scene().roots;
+        int i = 0;
+        while (i < static_cast<int>(siblings.size()) && siblings[static_cast<size_t>(i)].get() != p) ++i;
+        key.push_back(i);
+    }
+    std::reverse(key.begin(), key.end());
+    return key;
 }
 
-void sortEvents(std::vector<Event>& ev, const std::unordered_map<const Node*, int>& order) {
-    auto idx = [&](const Node* n) { auto it = order.find(n); return it == order.end() ? 1 << 30 : it->second; };
-    std::stable_sort(ev.begin(), ev.end(), [&](const Event& x, const Event& y) {
-        int rx = idx(x.receiver), ry = idx(y.receiver);
-        return rx != ry ? rx < ry : idx(x.other) < idx(y.other);
+// Sorts events (anything with `receiver` and `other` nodes) by the tree order of the receiver,
+// then of the other node; equal ones keep their order.
+template <class E> void sortByTree(Engine& engine, std::vector<E>& ev) {
+    if (ev.size() < 2) return;
+    std::unordered_map<const Node*, std::vector<int>> keys;
+    auto key = [&](const Node* n) -> const std::vector<int>& {
+        auto it = keys.find(n);
+        if (it == keys.end()) it = keys.emplace(n, treeKey(engine, n)).first;
+        return it->second;
+    };
+    std::stable_sort(ev.begin(), ev.end(), [&](const E& x, const E& y) {
+        if (x.receiver != y.receiver) return key(x.receiver) < key(y.receiver);
+        if (x.other != y.other) return key(x.other) < key(y.other);
+        return false;
     });
 }
+
 } // namespace
 
+std::vector<PhysicsSystem::Event> PhysicsSystem::eventsOf(const std::vector<Pair>& pairs) {
+    std::vector<Event> ev;
+    for (const Pair& p : pairs) {
+        auto ia = volumes_.find(p.first), ib = volumes_.find(p.second);
+        if (ia == volumes_.end() || ib == volumes_.end()) continue;
+        Node* na = ia->second.node.get();
+        Node* nb = ib->second.node.get();
+        if (!na || !nb) continue;
+        Node* ba = ia->second.bodyNode.get();
+        Node* bb = ib->second.bodyNode.get();
+        ev.push_back({na, nb, p});
+        if (ba && ba != na) ev.push_back({ba, nb, p});
+        ev.push_back({nb, na, p});
+        if (bb && bb != nb) ev.push_back({bb, na, p});
+    }
+    sortByTree(engine_, ev);
+    return ev;
+}
+
 void PhysicsSystem::deliverTriggers() {
-    std::set<std::pair<std::uint32_t, std::uint32_t>> now;
+    std::vector<Pair> now;
     for (auto& p : world_->triggerOverlaps()) {
         auto ia = volumes_.find(p.a), ib = volumes_.find(p.b);
         if (ia == volumes_.end() || ib == volumes_.end()) continue;
         if (!ia->second.body && !ib->second.body) continue;        // a pair needs a body on one side
         if (ia->second.body && ia->second.body == ib->second.body) continue;   // parts of one body
-        now.insert({p.a, p.b});
+        now.push_back({p.a, p.b});
     }
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> begins, ends;
-    for (auto& p : now) if (!touching_.count(p)) begins.push_back(p);
-    for (auto& p : touching_) if (!now.count(p)) ends.push_back(p);
+    if (now.empty() && touching_.empty()) return;
+    std::vector<Pair> begins, ends;
+    std::set_difference(now.begin(), now.end(), touching_.begin(), touching_.end(), std::back_inserter(begins));
+    std::set_difference(touching_.begin(), touching_.end(), now.begin(), now.end(), std::back_inserter(ends));
     touching_ = now;
-    if (now.empty() && ends.empty()) return;
 
-    auto order = treeOrder(engine_);
-    auto eventsOf = [&](const std::vector<std::pair<std::uint32_t, std::uint32_t>>& pairs) {
-        std::vector<Event> ev;
-        for (auto& [a, b] : pairs) {
-            auto& ea = volumes_[a];
-            auto& eb = volumes_[b];
-            Node* na = ea.node.get();
-            Node* nb = eb.node.get();
-            if (!na || !nb) continue;
-            std::set<std::pair<Node*, Node*>> heard;
-            auto add = [&](Node* receiver, Node* other) {
-                if (receiver && heard.insert({receiver, other}).second) ev.push_back({receiver, other, a, b});
-            };
-            add(na, nb);
-            add(ea.bodyNode.get() != na ? ea.bodyNode.get() : nullptr, nb);
-            add(nb, na);
-            add(eb.bodyNode.get() != nb ? eb.bodyNode.get() : nullptr, na);
-        }
-        sortEvents(ev, order);
-        return ev;
-    };
-    auto stillPaired = [&](const Event& e) { return volumes_.count(e.a) && volumes_.count(e.b); };
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> stays(now.begin(), now.end());
-    auto begin = eventsOf(begins);
-    auto stay = eventsOf(stays);
-    for (auto& e : begin)
-        if (stillPaired(e)) forScripts(*e.receiver, [&](NodeScript& s) { if (e.other->activeInHierarchy() || !e.other->destroyed()) s.onTriggerEnter(*e.other); });
-    for (auto& e : stay)
-        if (stillPaired(e) && !e.other->destroyed()) forScripts(*e.receiver, [&](NodeScript& s) { s.onTriggerStay(*e.other); });
-    // Ends: both volumes still in the world (a pair whose volume left was dropped already).
-    std::vector<Event> end;
-    {
-        std::vector<std::pair<std::uint32_t, std::uint32_t>> live;
-        for (auto& p : ends) if (volumes_.count(p.first) && volumes_.count(p.second)) live.push_back(p);
-        end = eventsOf(live);
-    }
-    for (auto& e : end)
-        if (stillPaired(e) && !e.other->destroyed()) forScripts(*e.receiver, [&](NodeScript& s) { s.onTriggerExit(*e.other); });
+    // A handler may disable, deactivate or destroy a volume: its pairs are dropped at once.
+    auto live = [&](const Event& e) { return paired(e.pair) && !e.other->destroyed(); };
+    for (auto& e : eventsOf(begins))
+        if (live(e)) forScripts(*e.receiver, [&](NodeScript& s) { if (live(e)) s.onTriggerEnter(*e.other); });
+    for (auto& e : eventsOf(now))
+        if (live(e)) forScripts(*e.receiver, [&](NodeScript& s) { if (live(e)) s.onTriggerStay(*e.other); });
+    for (auto& e : eventsOf(ends))
+        if (live(e)) forScripts(*e.receiver, [&](NodeScript& s) { if (live(e)) s.onTriggerExit(*e.other); });
 }
 
 void PhysicsSystem::deliverCollisions() {
-    std::set<std::pair<std::uint32_t, std::uint32_t>> now;
-    for (auto& p : world_->solidContacts())
-        if (volumes_.count(p.a) && volumes_.count(p.b)) now.insert({p.a, p.b});
-    std::vector<Event> ev;
-    for (auto& p : now) {
-        if (colliding_.count(p)) continue;
-        auto& ea = volumes_[p.first];
-        auto& eb = volumes_[p.second];
-        Node* na = ea.node.get();
-        Node* nb = eb.node.get();
-        if (!na || !nb) continue;
-        std::set<std::pair<Node*, Node*>> heard;
-        auto add = [&](Node* r, Node* o) { if (r && heard.insert({r, o}).second) ev.push_back({r, o, p.first, p.second}); };
-        add(na, nb);
-        add(ea.bodyNode.get(), nb);
-        add(nb, na);
-        add(eb.bodyNode.get(), na);
-    }
+    // Every volume of the world is one of ours, so the world's sorted list is taken as it is.
+    const auto& contacts = world_->solidContacts();
+    if (contacts.empty() && colliding_.empty()) return;
+    std::vector<Pair> now;
+    now.reserve(contacts.size());
+    for (auto& p : contacts) now.push_back({p.a, p.b});
+    std::vector<Pair> begins;
+    std::set_difference(now.begin(), now.end(), colliding_.begin(), colliding_.end(), std::back_inserter(begins));
     colliding_ = now;
-    if (ev.empty()) return;
-    sortEvents(ev, treeOrder(engine_));
-    for (auto& e : ev)
-        if (volumes_.count(e.a) && volumes_.count(e.b) && !e.other->destroyed())
-            forScripts(*e.receiver, [&](NodeScript& s) { s.onCollisionEnter(*e.other); });
+    auto live = [&](const Event& e) { return paired(e.pair) && !e.other->destroyed(); };
+    for (auto& e : eventsOf(begins))
+        if (live(e)) forScripts(*e.receiver, [&](NodeScript& s) { if (live(e)) s.onCollisionEnter(*e.other); });
 }
 
 void PhysicsSystem::deliverAreas() {
-    std::vector<Area2D*> areas;
-    for (Component* c : engine_.tracked(Engine::Tracked::Area2D)) areas.push_back(static_cast<Area2D*>(c));
-    if (areas.empty() && areasTouching_.empty()) return;
+    const auto& tracked = engine_.tracked(Engine::Tracked::Area2D);
+    if (tracked.empty() && areasTouching_.empty()) return;
+    std::vector<const Area2D*> areas;
+    for (Component* c : tracked) areas.push_back(static_cast<const Area2D*>(c));
     auto boxOf = [](const Area2D* a, Vec2& mn, Vec2& mx) {
         Rect* r = a->node().get<Rect>();
         Vec2 c = r ? r->canvasCenter() : Vec2(0.f);
@@ -386,46 +430,84 @@ void PhysicsSystem::deliverAreas() {
         mx = c + a->size * 0.5f;
     };
     // Pairs in a fixed order (the order the areas were enabled), so runs repeat exactly.
-    std::vector<std::pair<const Area2D*, const Area2D*>> now;
+    using AreaPair = std::pair<const Area2D*, const Area2D*>;
+    std::vector<AreaPair> now;
     for (size_t i = 0; i < areas.size(); ++i) {
-        if (!areas[i]->enabled()) continue;
         Vec2 amin, amax;
         boxOf(areas[i], amin, amax);
         for (size_t j = i + 1; j < areas.size(); ++j) {
-            if (!areas[j]->enabled() || (!areas[i]->trigger && !areas[j]->trigger)) continue;
+            if (!areas[i]->trigger && !areas[j]->trigger) continue;
             Vec2 bmin, bmax;
             boxOf(areas[j], bmin, bmax);
             if (amin.x < bmax.x && bmin.x < amax.x && amin.y < bmax.y && bmin.y < amax.y) now.push_back({areas[i], areas[j]});
         }
     }
-    auto contains = [](const auto& list, const auto& p) { return std::find(list.begin(), list.end(), p) != list.end(); };
-    // A pair whose area left (disabled, deactivated, destroyed) is dropped without an end.
-    auto isLive = [&](const Area2D* a) { return std::find(areas.begin(), areas.end(), a) != areas.end() && a->enabled(); };
-    std::vector<std::pair<const Area2D*, const Area2D*>> begins, ends;
+    // An area is live while it is listed (enabled on an active node); a pair whose area left
+    // (disabled, deactivated, destroyed) is dropped without an end. Its pointer is only compared.
+    auto listed = [&](const Area2D* a) { return std::find(tracked.begin(), tracked.end(), a) != tracked.end(); };
+    auto contains = [](const std::vector<AreaPair>& list, const AreaPair& p) { return std::find(list.begin(), list.end(), p) != list.end(); };
+    std::vector<AreaPair> begins, ends;
     for (auto& p : now) if (!contains(areasTouching_, p)) begins.push_back(p);
-    for (auto& p : areasTouching_) if (isLive(p.first) && isLive(p.second) && !contains(now, p)) ends.push_back(p);
+    for (auto& p : areasTouching_) if (listed(p.first) && listed(p.second) && !contains(now, p)) ends.push_back(p);
     areasTouching_ = now;
-    auto deliver = [&](const Area2D* a, const Area2D* b, int kind) {
-        NodeRef ra(&a->node()), rb(&b->node());
-        auto send = [kind](Node& r, Node& o) {
-            forScripts(r, [&](NodeScript& s) {
-                if (kind == 0) s.onTriggerEnter(o);
-                else if (kind == 1) s.onTriggerStay(o);
-                else s.onTriggerExit(o);
-            });
-        };
-        if (ra.get() && rb.get()) send(*ra.get(), *rb.get());
-        if (ra.get() && rb.get()) send(*rb.get(), *ra.get());
+
+    struct AreaEvent { Node* receiver; Node* other; AreaPair pair; };
+    auto eventsOfAreas = [&](const std::vector<AreaPair>& pairs) {
+        std::vector<AreaEvent> ev;
+        for (auto& p : pairs) {
+            ev.push_back({&p.first->node(), &p.second->node(), p});
+            ev.push_back({&p.second->node(), &p.first->node(), p});
+        }
+        sortByTree(engine_, ev);
+        return ev;
     };
-    for (auto& [a, b] : begins) deliver(a, b, 0);
-    for (auto& [a, b] : now) if (isLive(a) && isLive(b)) deliver(a, b, 1);
-    for (auto& [a, b] : ends) deliver(a, b, 2);
+    auto live = [&](const AreaEvent& e) { return listed(e.pair.first) && listed(e.pair.second); };
+    for (auto& e : eventsOfAreas(begins))
+        if (live(e)) forScripts(*e.receiver, [&](NodeScript& s) { if (live(e)) s.onTriggerEnter(*e.other); });
+    for (auto& e : eventsOfAreas(now))
+        if (live(e)) forScripts(*e.receiver, [&](NodeScript& s) { if (live(e)) s.onTriggerStay(*e.other); });
+    for (auto& e : eventsOfAreas(ends))
+        if (live(e)) forScripts(*e.receiver, [&](NodeScript& s) { if (live(e)) s.onTriggerExit(*e.other); });
 }
 
-void PhysicsSystem::deliverParticleHit(Node& particles, Node& hit) {
-    NodeRef p(&particles), h(&hit);
-    forScripts(particles, [&](NodeScript& s) { if (h.get()) s.onParticleCollision(hit); });
-    forScripts(hit, [&](NodeScript& s) { if (p.get()) s.onParticleCollision(particles); });
+void PhysicsSystem::deliverParticleHit(Node& particles, Node& hit) { deliverParticleHits({{NodeRef(&particles), NodeRef(&hit)}}); }
+
+void PhysicsSystem::deliverParticleHits(const std::vector<std::pair<NodeRef, NodeRef>>& hits) {
+    struct HitEvent { Node* receiver; Node* other; NodeRef receiverRef, otherRef; };
+    std::vector<HitEvent> ev;
+    for (auto& [effectRef, hitRef] : hits) {
+        Node* effect = effectRef.get();
+        Node* hit = hitRef.get();
+        if (!effect || !hit) continue;
+        ev.push_back({effect, hit, effectRef, hitRef});
+        ev.push_back({hit, effect, hitRef, effectRef});
+        if (Body* b = owningBody(*hit); b && &b->node() != hit) ev.push_back({&b->node(), effect, NodeRef(&b->node()), effectRef});
+    }
+    sortByTree(engine_, ev);
+    for (auto& e : ev)
+        if (e.receiverRef.get() && e.otherRef.get())
+            forScripts(*e.receiver, [&](NodeScript& s) { if (e.otherRef.get()) s.onParticleCollision(*e.other); });
+}
+
+std::optional<PhysicsSystem::RayHit> PhysicsSystem::raycastIgnoring(const Vec3& from, const Vec3& direction, float maxDistance, bool includeTriggers,
+                                                                   const Node* ignore) {
+    const Body* ignoredBody = nullptr;
+    if (ignore) ignoredBody = owningBody(const_cast<Node&>(*ignore));
+    auto skip = [&](std::uint32_t volume) {
+        if (!ignore) return false;
+        auto it = volumes_.find(volume);
+        if (it == volumes_.end()) return false;
+        if (ignoredBody && it->second.body == ignoredBody) return true;
+        for (const Node* n = it->second.node.get(); n; n = n->parent())
+            if (n == ignore) return true;
+        return false;
+    };
+    auto hit = world_->raycast(from, direction, maxDistance, includeTriggers, skip);
+    if (!hit) return std::nullopt;
+    auto it = volumes_.find(hit->volume);
+    Node* n = it == volumes_.end() ? nullptr : it->second.node.get();
+    if (!n) return std::nullopt;
+    return RayHit{n, hit->distance, hit->point};
 }
 
 Node* PhysicsSystem::raycast(const Vec3& from, const Vec3& direction, float maxDistance, bool includeTriggers, float* distance) {

@@ -290,22 +290,21 @@ public:
 
 // Nearest ray hit that remembers which compound child was hit.
 struct NearestRay : btCollisionWorld::ClosestRayResultCallback {
-    NearestRay(const btVector3& from, const btVector3& to, int mask, const btCollisionObject* skip)
-        : ClosestRayResultCallback(from, to), skip_(skip) {
+    NearestRay(const btVector3& from, const btVector3& to, int mask, const btCollisionObject* skip,
+               const std::function<bool(PhysicsWorld::Handle)>* skipVolume = nullptr)
+        : ClosestRayResultCallback(from, to), skip_(skip), skipVolume_(skipVolume) {
         m_collisionFilterGroup = kGroupQuery;
         m_collisionFilterMask = mask;
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return proxy->m_clientObject != skip_ && ClosestRayResultCallback::needsCollision(proxy);
     }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
-        childIndex = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
-        return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
-    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override;
     int childIndex = -1;
 
 private:
     const btCollisionObject* skip_;
+    const std::function<bool(PhysicsWorld::Handle)>* skipVolume_;
 };
 
 // Sphere sweep of a fast body: the first solid surface it moves into.
@@ -372,6 +371,14 @@ struct ObjectSide {
     bool singleVolume() const { return volume || (body && body->children.size() == 1); }
     bool dynamicBody() const { return body && body->dynamic(); }
 };
+
+btScalar NearestRay::addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) {
+    const int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+    if (skipVolume_ && *skipVolume_ && (*skipVolume_)(ObjectSide::of(result.m_collisionObject).volumeAt(child)))
+        return m_closestHitFraction;   // passed over: the nearest hit so far stands
+    childIndex = child;
+    return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
+}
 
 void sortUnique(std::vector<PhysicsWorld::Pair>& pairs) {
     std::sort(pairs.begin(), pairs.end(), [](const PhysicsWorld::Pair& l, const PhysicsWorld::Pair& r) {
@@ -995,6 +1002,11 @@ const std::vector<PhysicsWorld::Pair>& PhysicsWorld::triggerOverlaps() const { r
 const std::vector<PhysicsWorld::Pair>& PhysicsWorld::solidContacts() const { return impl_->solidPairs; }
 
 std::optional<PhysicsWorld::RayHit> PhysicsWorld::raycast(glm::vec3 from, glm::vec3 direction, float maxDistance, bool includeTriggers) const {
+    return raycast(from, direction, maxDistance, includeTriggers, {});
+}
+
+std::optional<PhysicsWorld::RayHit> PhysicsWorld::raycast(glm::vec3 from, glm::vec3 direction, float maxDistance, bool includeTriggers,
+                                                          const std::function<bool(Handle)>& skip) const {
     const bool finite = std::isfinite(from.x) && std::isfinite(from.y) && std::isfinite(from.z) && std::isfinite(direction.x) &&
                         std::isfinite(direction.y) && std::isfinite(direction.z) && !std::isnan(maxDistance);
     if (!finite || !(maxDistance > 0)) return std::nullopt;
@@ -1006,7 +1018,7 @@ std::optional<PhysicsWorld::RayHit> PhysicsWorld::raycast(glm::vec3 from, glm::v
     const btScalar reach = std::min(maxDistance, 2.0f * kMaxCoordinate);
     const btVector3 end = start + dir * reach;
 
-    NearestRay ray(start, end, kGroupDynamic | kGroupFixed | (includeTriggers ? kGroupTrigger : 0), nullptr);
+    NearestRay ray(start, end, kGroupDynamic | kGroupFixed | (includeTriggers ? kGroupTrigger : 0), nullptr, &skip);
     impl_->world.rayTest(start, end, ray);
     if (!ray.hasHit()) return std::nullopt;
     const Handle volume = ObjectSide::of(ray.m_collisionObject).volumeAt(ray.childIndex);

@@ -13,6 +13,7 @@
 // Calls with unknown handles do nothing (getters return zero / leave outputs untouched).
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -112,6 +113,9 @@ public:
     // Nearest volume hit along the ray; direction need not be unit length. A volume the ray
     // starts inside is not hit. Bodies without solid volumes are never hit.
     std::optional<RayHit> raycast(glm::vec3 from, glm::vec3 direction, float maxDistance, bool includeTriggers) const;
+    // The same, passing over every volume for which skip(volume) is true.
+    std::optional<RayHit> raycast(glm::vec3 from, glm::vec3 direction, float maxDistance, bool includeTriggers,
+                                  const std::function<bool(Handle)>& skip) const;
 
     // --- Vehicles ---------------------------------------------------------------------------
     // Four suspended wheels placed from the body's solid shape bounds (front = +Z half), driven
