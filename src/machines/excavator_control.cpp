@@ -3,6 +3,7 @@
 #include <string>
 
 #include "flow/game_manager.h"
+#include "flow/mission_reports.h"
 #include "flow/preferences.h"
 #include "machines/joints.h"
 #include "platform/core/engine.h"
@@ -32,20 +33,7 @@ bool activeInTree(const NodeRef& n) {
     return node && node->activeInHierarchy();
 }
 
-// MissionAI.UpdateMe(value) on the scene's started mission script, reached by name so that the
-// excavator works in scenes without one.
-void reportProgress(Engine& engine, float value) {
-    Component* mission = nullptr;
-    engine.forEachNode([&](Node& n) {
-        if (mission || !n.activeInHierarchy()) return;
-        for (auto& c : n.components())
-            if (c->isScript() && c->typeName() == "MissionAI" && c->startedInternal()) { mission = c.get(); return; }
-    });
-    if (!mission || !mission->type()->op("UpdateMe")) return;
-    OpArg arg;
-    arg.value = value;
-    engine.callOperation(*mission, "UpdateMe", {arg});
-}
+void reportProgress(Engine& engine, float value) { mission::updateMission(engine, value); }
 
 } // namespace
 

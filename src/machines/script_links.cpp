@@ -1,5 +1,6 @@
 #include "machines/script_links.h"
 
+#include "flow/mission_reports.h"
 #include "platform/core/engine.h"
 #include "platform/physics/physics_components.h"
 
@@ -13,31 +14,12 @@ Component* scriptOfType(const Node& node, const std::string& type) {
 }
 } // namespace
 
-void reportMissionProgress(Engine& engine, float steps) {
-    Component* mission = nullptr;
-    engine.forEachNode([&](Node& n) {
-        if (mission) return;
-        Component* c = scriptOfType(n, "MissionAI");
-        if (c && c->startedInternal()) mission = c;
-    });
-    if (!mission || !mission->type() || !mission->type()->op("UpdateMe")) return;
-    OpArg arg;
-    arg.value = steps;
-    engine.callOperation(*mission, "UpdateMe", {arg});
-}
+void reportMissionProgress(Engine& engine, float steps) { mission::updateMission(engine, steps); }
 
 namespace {
 bool setScriptField(Node& node, const std::string& type, const std::string& field, const Json& value) {
     Component* script = scriptOfType(node, type);
-    const FieldInfo* f = script && script->type() ? script->type()->field(field) : nullptr;
-    if (!f || f->readOnly || !f->set) return false;
-    PathContext ctx{&node.engine(), &node};
-    try {
-        f->set(*script, value, ctx);
-    } catch (const FieldError&) {
-        return false;
-    }
-    return true;
+    return script && writeField(*script, field, value);
 }
 } // namespace
 

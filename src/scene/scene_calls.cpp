@@ -1,32 +1,21 @@
 #include "scene/scene_calls.h"
 
+#include "flow/mission_reports.h"
 #include "platform/core/engine.h"
 
 namespace gw::scene {
 
-Component* findSceneComponent(Engine& engine, const std::string& typeName) {
-    Component* found = nullptr;
-    engine.forEachNode([&](Node& n) {
-        if (!found && n.activeInHierarchy()) found = n.componentOfType(typeName);
-    });
-    return found;
-}
+Component* findSceneComponent(Engine& engine, const std::string& typeName) { return engine.findScriptNamed(typeName); }
 
 void callSceneOperation(Engine& engine, const std::string& typeName, const std::string& operation,
                         const std::vector<OpArg>& args) {
-    if (Component* c = findSceneComponent(engine, typeName)) engine.callOperation(*c, operation, args);
+    engine.callScriptNamed(typeName, operation, args);
 }
 
-void reportProgress(Engine& engine, int completeValue) {
-    callSceneOperation(engine, "ProgressBar", "Progress", {OpArg{completeValue}});
-}
+void reportProgress(Engine& engine, int completeValue) { mission::reportProgress(engine, completeValue); }
 
-void updateMission(Engine& engine, float value) {
-    callSceneOperation(engine, "MissionAI", "UpdateMe", {OpArg{value}});
-}
+void updateMission(Engine& engine, float value) { mission::updateMission(engine, value); }
 
-void openCustomBriefing(Engine& engine, const std::string& customText) {
-    callSceneOperation(engine, "MissionUI", "openCustomBriefing", {OpArg{customText}});
-}
+void openCustomBriefing(Engine& engine, const std::string& customText) { mission::openCustomBriefing(engine, customText); }
 
 } // namespace gw::scene

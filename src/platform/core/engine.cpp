@@ -511,6 +511,24 @@ void Engine::forEachNode(const std::function<void(Node&)>& f) const {
     }
 }
 
+Component* Engine::findScriptNamed(const std::string& typeName) const {
+    Component* started = nullptr;
+    Component* any = nullptr;
+    forEachNode([&](Node& n) {
+        if (started || !n.activeInHierarchy()) return;
+        for (auto& c : n.components()) {
+            if (!c->type() || c->type()->name != typeName) continue;
+            if (c->startedInternal() || !c->isScript()) { started = c.get(); return; }
+            if (!any) any = c.get();
+        }
+    });
+    return started ? started : any;
+}
+
+void Engine::callScriptNamed(const std::string& typeName, const std::string& operation, const std::vector<OpArg>& args) {
+    if (Component* c = findScriptNamed(typeName)) callOperation(*c, operation, args);
+}
+
 Node* Engine::findWithTag(const std::string& tag) const {
     Node* found = nullptr;
     forEachNode([&](Node& n) { if (!found && n.activeInHierarchy() && n.tag() == tag) found = &n; });

@@ -110,6 +110,10 @@ public:
         return out;
     }
     void forEachNode(const std::function<void(Node&)>& f) const;  // tree order, all nodes
+    // The scene's script of a class reached by name: the first started one on an active node in
+    // tree order, else the first on an active node; nullptr if none. Its operation by name.
+    Component* findScriptNamed(const std::string& typeName) const;
+    void callScriptNamed(const std::string& typeName, const std::string& operation, const std::vector<OpArg>& args);
     Node* createNode(const std::string& name, Node* parent = nullptr);
     Node* instantiate(Node& original, Node* parent = nullptr);      // deep copy
     Node* instantiate(Node& original, const Vec3& position, const Quat& rotation, Node* parent = nullptr);

@@ -145,6 +145,24 @@ void Codec<ActionList>::remap(ActionList& v, const std::function<Node*(Node*)>& 
 
 } // namespace codec
 
+Json readField(const Component& component, const std::string& field) {
+    const FieldInfo* f = component.type() ? component.type()->field(field) : nullptr;
+    return f && f->get ? f->get(component) : Json();
+}
+
+bool writeField(Component& component, const std::string& field, const Json& value) {
+    const FieldInfo* f = component.type() ? component.type()->field(field) : nullptr;
+    if (!f || f->readOnly || !f->set) return false;
+    try {
+        f->set(component, value, PathContext{&component.engine(), &component.node()});
+    } catch (const FieldError&) {
+        return false;
+    } catch (const Json::exception&) {
+        return false;
+    }
+    return true;
+}
+
 std::vector<OpArg> readArgs(const OpInfo& op, const Json& args, const PathContext& ctx) {
     Json list = args.is_null() ? Json::array() : args;
     if (!list.is_array()) throw FieldError("arguments must be a list");

@@ -205,6 +205,12 @@ template <> struct ArgOf<float> { static constexpr ArgKind kind = ArgKind::Float
 template <> struct ArgOf<std::string> { static constexpr ArgKind kind = ArgKind::String; static std::string read(const OpArg& a) { return a.value.get<std::string>(); } };
 template <> struct ArgOf<Node*> { static constexpr ArgKind kind = ArgKind::Node; static Node* read(const OpArg& a) { return a.node; } };
 
+// Fields of a component reached by name, as scene files and scenarios reach them: the value
+// as JSON (null when there is no such field) and a write (false when there is no writable field
+// of that name or the value does not fit it).
+Json readField(const Component& component, const std::string& field);
+bool writeField(Component& component, const std::string& field, const Json& value);
+
 // Checks and converts the JSON arguments of a call against an operation's argument kinds.
 // Node arguments are paths resolved with ctx. Throws FieldError.
 std::vector<OpArg> readArgs(const OpInfo& op, const Json& args, const PathContext& ctx);

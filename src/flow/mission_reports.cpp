@@ -1,0 +1,18 @@
+#include "flow/mission_reports.h"
+
+#include "platform/core/engine.h"
+
+namespace gw::mission {
+
+// By class name, so that test sites can stand in scripts of their own under these names.
+void updateMission(Engine& engine, float steps) { engine.callScriptNamed("MissionAI", "UpdateMe", {OpArg{Json(steps)}}); }
+
+void reportProgress(Engine& engine, int completeValue) {
+    engine.callScriptNamed("ProgressBar", "Progress", {OpArg{Json(completeValue)}});
+}
+
+void openCustomBriefing(Engine& engine, const std::string& text) {
+    engine.callScriptNamed("MissionUI", "openCustomBriefing", {OpArg{Json(text)}});
+}
+
+} // namespace gw::mission
