@@ -7,6 +7,8 @@
 namespace gw {
 
 bool Particles::isPlaying() const { return playing && node().activeInHierarchy(); }
+void Particles::onEnable() { engine().track(Engine::Tracked::Particles, *this); }
+void Particles::onDisable() { engine().untrack(Engine::Tracked::Particles, *this); }
 
 namespace {
 

@@ -50,6 +50,8 @@ public:
     void Play() { playing = true; emitting = true; }
     void Stop() { playing = false; }
     bool isPlaying() const;
+    void onEnable() override;
+    void onDisable() override;
 };
 
 class Camera : public Component {

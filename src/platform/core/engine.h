@@ -150,7 +150,7 @@ public:
     bool quitRequested() const { return quitRequested_; }
 
     // Components the engine runs itself each frame or step, listed while enabled on active nodes.
-    enum class Tracked { CameraRig, FreeLookRig, Area2D, Count };
+    enum class Tracked { CameraRig, FreeLookRig, Area2D, Particles, Count };
     void track(Tracked kind, Component& c) { tracked_[static_cast<int>(kind)].push_back(&c); }
     void untrack(Tracked kind, Component& c) {
         auto& v = tracked_[static_cast<int>(kind)];

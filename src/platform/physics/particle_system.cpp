@@ -46,9 +46,9 @@ int ParticleSystem::liveCount(const Particles& effect) const {
 void ParticleSystem::refreshEmitters() {
     if (scannedFrame_ == engine_.frameCount()) return;
     scannedFrame_ = engine_.frameCount();
-    std::vector<Particles*> found = engine_.findAll<Particles>();
     std::vector<Emitter> next;
-    for (Particles* p : found) {
+    for (Component* c : engine_.tracked(Engine::Tracked::Particles)) {
+        auto* p = static_cast<Particles*>(c);
         if (!p->collision) continue;
         auto it = std::find_if(emitters_.begin(), emitters_.end(), [&](const Emitter& e) { return e.effect == p && e.node.get() == &p->node(); });
         if (it != emitters_.end()) next.push_back(std::move(*it));
