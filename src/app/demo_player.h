@@ -11,7 +11,7 @@
 //                                    active PATH true|false, field PATH Type.field VALUE [~TOL],
 //                                    position PATH X Y Z ~R (within R metres), text PATH "S"
 //
-// Paths are absolute or relative to the demo player's node. The plan starts when the node
+// Paths are absolute (/Levels/L2/...), as in scenarios. The plan starts when the node
 // becomes active; it logs "demo: done" at its end, or "demo: gave up at line N: ..." when a
 // condition did not come in time.
 #include <string>
