@@ -153,11 +153,11 @@ private:
             }
             Node* level = levelNode();
             if (!level) return std::string("no such level in the gameplay scene");
-            Node* demo = level->findChild("Demo");
-            if (!demo || !demo->get<DemoPlayer>()) return std::string("the level has no demo player");
-            demo_ = demo;
+            Node* player = level->findChild("Demo");
+            if (!player || !player->get<DemoPlayer>()) return std::string("the level has no demo player");
+            demo_ = player;
             logCursor_ = engine_.log().lines().size();
-            demo->setActive(true);
+            player->setActive(true);
         }
         if (isFreePlay(level_) ? countFull() : levelCompleteShown()) return std::string();
         readLog();
