@@ -1,4 +1,4 @@
-// groundwork: play the game, run scenario scripts headless, check a content folder.
+// groundwork: play the game, run scenario scripts headless, check a content folder, play the demo.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/args.h"
+#include "app/demo.h"
 #include "app/play.h"
 #include "app/runner.h"
 #include "app/app_types.h"
@@ -21,7 +22,8 @@ int usage() {
     std::fprintf(stderr,
                  "usage: groundwork play [--content DIR] [--data-dir DIR] [--frames N] [--log]\n"
                  "       groundwork run [--content DIR] [--data-dir DIR] [--log] FILE.scn...\n"
-                 "       groundwork check [CONTENT_DIR]\n");
+                 "       groundwork check [CONTENT_DIR]\n"
+                 "       groundwork demo [--level M:N] [--headless] [--content DIR] [--data-dir DIR] [--log]\n");
     return 2;
 }
 
@@ -65,5 +67,6 @@ int main(int argc, char** argv) {
     if (cmd == "check") return check(argc, argv);
     if (cmd == "run") return run(argc, argv);
     if (cmd == "play") return gw::app::play(argc, argv);
+    if (cmd == "demo") return gw::app::demo(argc, argv, std::cout);
     return usage();
 }

@@ -1,0 +1,292 @@
+// groundwork demo: plays the levels with their demo players, headless or as the window's attract mode.
+#include "app/demo.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+
+#include <fmt/format.h>
+
+#include "app/app_types.h"
+#include "app/args.h"
+#include "app/demo_player.h"
+#include "flow/cut_scene_handler.h"
+#include "flow/game_manager.h"
+#include "flow/level_manager.h"
+#include "flow/progress_bar.h"
+#include "platform/core/engine.h"
+#include "platform/core/registry.h"
+#include "platform/core/settings_store.h"
+
+namespace fs = std::filesystem;
+
+namespace gw::app {
+
+namespace {
+
+constexpr int kFreePlayLevel = 11;
+constexpr int kLevelsModeOne = 11;
+constexpr int kLevelsModeTwo = 10;
+
+bool isFreePlay(const DemoLevel& l) { return l.mode == 1 && l.level == kFreePlayLevel; }
+
+std::string levelName(const DemoLevel& l) { return fmt::format("mode {} level {}", l.mode, l.level); }
+
+// Writes the level to start (and unlocks it) into the settings file before the program starts.
+bool storeLevel(const fs::path& dataDir, const DemoLevel& l, Log& log) {
+    SettingsStore store(log);
+    if (!store.open(dataDir)) return false;
+    const char* levelKey = l.mode == 2 ? "levelTwo" : "level";
+    const char* unlockKey = l.mode == 2 ? "levelUnlockTwo" : "levelUnlock";
+    store.setInt(levelKey, l.level);
+    int unlockTo = l.level < 10 ? l.level : 10;
+    if (store.getInt(unlockKey, 1) < unlockTo) store.setInt(unlockKey, unlockTo);
+    store.flush();
+    return true;
+}
+
+// One level's run: start, wait for the interface, start the plan, watch for the end.
+class LevelRun {
+public:
+    LevelRun(Engine& engine, const DemoOptions& options, DemoLevel level)
+        : engine_(engine), options_(options), level_(level) {}
+
+    DemoResult run() {
+        DemoResult result;
+        result.level = level_;
+        if (!start(result)) return result;
+        double began = engine_.unscaledTime();
+        while (true) {
+            if (auto ended = step()) {
+                result.complete = ended->empty();
+                result.why = *ended;
+                break;
+            }
+            if (engine_.unscaledTime() - began > options_.levelLimit) {
+                result.why = "time limit reached";
+                break;
+            }
+            engine_.frame(options_.frameSeconds);
+            if (options_.eachFrame && !options_.eachFrame(engine_)) {
+                stopped_ = true;
+                result.why = "stopped";
+                break;
+            }
+        }
+        result.gameSeconds = engine_.time();
+        return result;
+    }
+
+    bool stopped() const { return stopped_; }
+
+private:
+    bool start(DemoResult& result) {
+        if (engine_.booted()) engine_.shutdown(true);
+        if (!storeLevel(options_.dataDir, level_, engine_.log())) {
+            result.why = "cannot use the data folder " + options_.dataDir.string();
+            return false;
+        }
+        BootOptions boot;
+        boot.contentDir = options_.contentDir;
+        boot.dataDir = options_.dataDir;
+        boot.startScene = "GamePlay";
+        boot.mode = level_.mode;
+        if (!engine_.boot(boot)) {
+            result.why = "the gameplay scene could not start";
+            for (auto& line : engine_.log().lines())
+                if (line.rfind("error: ", 0) == 0) result.why += "; " + line.substr(7);
+            return false;
+        }
+        return true;
+    }
+
+    // The level's own node, as the level manager lists it.
+    Node* levelNode() const {
+        auto* manager = engine_.findScript<LevelManager>();
+        if (!manager) return nullptr;
+        const auto& list = level_.mode == 2 ? manager->LevelsTwo : manager->Levels;
+        if (level_.level < 1 || level_.level > static_cast<int>(list.size())) return nullptr;
+        return list[static_cast<size_t>(level_.level - 1)].get();
+    }
+
+    // The interface is up: the cut-scene handler has shown it and no cut-scene is playing.
+    bool interfaceUp() const {
+        auto* handler = engine_.findScript<CutSceneHandler>();
+        if (!handler) return true;
+        for (auto& child : handler->node().children())
+            if (child->activeInHierarchy()) return false;
+        Node* canvas = handler->MainCanvas.get();
+        return !canvas || canvas->activeInHierarchy();
+    }
+
+    bool levelCompleteShown() const {
+        GameManager* gm = GameManager::instance.get();
+        Node* panel = gm ? gm->pnLevelComplete.get() : nullptr;
+        return panel && panel->activeInHierarchy();
+    }
+
+    // Free play never completes: its end is the full count, with the controls switched off.
+    bool countFull() const {
+        auto* bar = engine_.findScript<ProgressBar>();
+        if (!bar || bar->percentage < 100) return false;
+        Node* controls = bar->allControls.get();
+        return !controls || !controls->activeInHierarchy();
+    }
+
+    // Searches the log written since the last look for the plan's end.
+    void readLog() {
+        const auto& lines = engine_.log().lines();
+        for (; logCursor_ < lines.size(); ++logCursor_) {
+            const std::string& line = lines[logCursor_];
+            if (line == "demo: done") planDone_ = engine_.unscaledTime();
+            else if (line.rfind("demo: gave up", 0) == 0) gaveUp_ = line.substr(6);
+        }
+    }
+
+    // Empty optional: go on. Empty string: complete. Otherwise: why the level is not complete.
+    std::optional<std::string> step() {
+        if (!demo_) {
+            if (!interfaceUp()) {
+                if (engine_.unscaledTime() > options_.interfaceLimit) return std::string("the interface did not come up");
+                return std::nullopt;
+            }
+            Node* level = levelNode();
+            if (!level) return std::string("no such level in the gameplay scene");
+            Node* player = level->findChild("Demo");
+            if (!player || !player->get<DemoPlayer>()) return std::string("the level has no demo player");
+            demo_ = player;
+            logCursor_ = engine_.log().lines().size();
+            player->setActive(true);
+        }
+        if (isFreePlay(level_) ? countFull() : levelCompleteShown()) return std::string();
+        readLog();
+        if (gaveUp_) return "the plan " + *gaveUp_;
+        if (planDone_ && engine_.unscaledTime() - *planDone_ > options_.afterPlanLimit)
+            return std::string("the plan ended without completing the level");
+        return std::nullopt;
+    }
+
+    Engine& engine_;
+    const DemoOptions& options_;
+    DemoLevel level_;
+    NodeRef demo_;
+    size_t logCursor_ = 0;
+    std::optional<double> planDone_;
+    std::optional<std::string> gaveUp_;
+    bool stopped_ = false;
+};
+
+std::string resultLine(const DemoResult& r) {
+    if (r.complete) return fmt::format("{}: complete in {:.1f} s of game time", levelName(r.level), r.gameSeconds);
+    return fmt::format("{}: not complete after {:.1f} s of game time: {}", levelName(r.level), r.gameSeconds, r.why);
+}
+
+// "M:N" with M 1 or 2 and N within that mode's levels.
+std::optional<DemoLevel> parseLevel(const std::string& text) {
+    auto colon = text.find(':');
+    if (colon == std::string::npos) return std::nullopt;
+    try {
+        size_t used = 0;
+        DemoLevel l;
+        l.mode = std::stoi(text.substr(0, colon), &used);
+        if (used != colon) return std::nullopt;
+        std::string rest = text.substr(colon + 1);
+        l.level = std::stoi(rest, &used);
+        if (used != rest.size()) return std::nullopt;
+        int count = l.mode == 1 ? kLevelsModeOne : l.mode == 2 ? kLevelsModeTwo : 0;
+        if (l.level < 1 || l.level > count) return std::nullopt;
+        return l;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+// A private data folder, removed when the demo ends, so that the player's progress stays as it was.
+class PrivateFolder {
+public:
+    PrivateFolder() {
+        std::error_code ec;
+        fs::path base = fs::temp_directory_path(ec);
+        if (ec) base = "/tmp";
+        std::string pattern = (base / "groundwork-demo-XXXXXX").string();
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        if (mkdtemp(buffer.data())) path_ = buffer.data();
+    }
+    ~PrivateFolder() {
+        std::error_code ec;
+        if (!path_.empty()) fs::remove_all(path_, ec);
+    }
+    PrivateFolder(const PrivateFolder&) = delete;
+    PrivateFolder& operator=(const PrivateFolder&) = delete;
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+} // namespace
+
+std::vector<DemoLevel> allDemoLevels() {
+    std::vector<DemoLevel> levels;
+    for (int n = 1; n <= kLevelsModeOne; ++n) levels.push_back({1, n});
+    for (int n = 1; n <= kLevelsModeTwo; ++n) levels.push_back({2, n});
+    return levels;
+}
+
+std::vector<DemoResult> runDemo(Engine& engine, const DemoOptions& options, std::ostream& out) {
+    std::vector<DemoResult> results;
+    for (const DemoLevel& level : options.levels) {
+        LevelRun run(engine, options, level);
+        results.push_back(run.run());
+        out << resultLine(results.back()) << std::endl;
+        if (run.stopped()) break;
+    }
+    if (engine.booted()) engine.shutdown(true);
+    return results;
+}
+
+int demo(int argc, char** argv, std::ostream& out) {
+    DemoOptions options;
+    options.contentDir = defaultContent();
+    std::string dataDir;
+    bool headless = false;
+    bool echo = false;
+    for (int i = 2; i < argc; ++i) {
+        std::string a = argv[i], v;
+        if (a == "--level") {
+            if (!flagValue(i, argc, argv, v)) return 2;
+            auto level = parseLevel(v);
+            if (!level) {
+                std::fprintf(stderr, "groundwork demo: --level needs M:N (mode 1 levels 1-11, mode 2 levels 1-10), not '%s'\n", v.c_str());
+                return 2;
+            }
+            options.levels.push_back(*level);
+        } else if (a == "--headless") headless = true;
+        else if (a == "--content") { if (!flagValue(i, argc, argv, v)) return 2; options.contentDir = v; }
+        else if (a == "--data-dir") { if (!flagValue(i, argc, argv, v)) return 2; dataDir = v; }
+        else if (a == "--log") echo = true;
+        else { std::fprintf(stderr, "groundwork demo: unknown argument '%s'\n", a.c_str()); return 2; }
+    }
+    if (options.levels.empty()) options.levels = allDemoLevels();
+
+    PrivateFolder privateFolder;
+    options.dataDir = dataDir.empty() ? privateFolder.path() : fs::path(dataDir);
+    if (options.dataDir.empty()) {
+        std::fprintf(stderr, "groundwork demo: cannot make a private data folder\n");
+        return 1;
+    }
+    if (!headless) out << "groundwork: no window yet; running the demo headless" << std::endl;
+
+    Registry registry;
+    registerAppTypes(registry);
+    Engine engine(registry);
+    engine.log().setEcho(echo);
+    auto results = runDemo(engine, options, out);
+    bool allComplete = results.size() == options.levels.size();
+    for (auto& r : results) allComplete = allComplete && r.complete;
+    return allComplete ? 0 : 1;
+}
+
+} // namespace gw::app

@@ -1,0 +1,62 @@
+#pragma once
+// `groundwork demo`: the demo players play the levels one after another. Each level is a fresh
+// program start of the gameplay scene at that mode's stored level; once the interface is up
+// (any cut-scene over) the level's "Demo" node is activated and its DemoPlayer plays. The level
+// ends when the level-complete panel shows (free play: when its count is full), when the plan
+// gives up, or after a time limit.
+//
+// Headless the frames run as fast as they can. A window drives the same loop through
+// DemoOptions::eachFrame, which it calls to render and pump events after every frame.
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace gw {
+class Engine;
+class Registry;
+} // namespace gw
+
+namespace gw::app {
+
+// One level of a mode.
+struct DemoLevel {
+    int mode = 1;                      // GameMode, 1 or 2
+    int level = 1;                     // that mode's level number, from 1
+};
+
+// How one level went.
+struct DemoResult {
+    DemoLevel level;
+    bool complete = false;             // the level-complete panel showed (free play: count full)
+    double gameSeconds = 0;            // scaled game time from the level's start to its end
+    std::string why;                   // when not complete: what happened ("the plan gave up at line 3")
+};
+
+struct DemoOptions {
+    std::vector<DemoLevel> levels;                 // played in order
+    std::filesystem::path contentDir;              // the content folder
+    std::filesystem::path dataDir;                 // the settings store's folder of every level
+    double frameSeconds = 1.0 / 60.0;              // unscaled length of one frame
+    double interfaceLimit = 60;                    // unscaled seconds for the interface to come up
+    double levelLimit = 600;                       // unscaled seconds for a level to end
+    double afterPlanLimit = 30;                    // unscaled seconds to complete once the plan is done
+    // Called after every frame (the window renders and pumps events there); false ends the demo.
+    std::function<bool(Engine&)> eachFrame;
+};
+
+// Every level of both modes: mode 1 levels 1-11 (11 = free play), then mode 2 levels 1-10.
+std::vector<DemoLevel> allDemoLevels();
+
+// Plays options.levels on `engine` (one program start each), writing one line per level to `out`
+// ("mode 1 level 2: complete in 74.3 s of game time" / "mode 1 level 2: not complete after 12.0 s
+// of game time: the plan gave up at line 3: ...").
+// Stops early when eachFrame returns false.
+std::vector<DemoResult> runDemo(Engine& engine, const DemoOptions& options, std::ostream& out);
+
+// `groundwork demo [--level M:N] [--headless] [--content DIR] [--data-dir DIR] [--log]`;
+// exit 0 only when every requested level completed.
+int demo(int argc, char** argv, std::ostream& out);
+
+} // namespace gw::app
