@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/args.h"
-#include "game/game_registry.h"
+#include "app/app_types.h"
 #include "platform/core/engine.h"
 
 namespace gw::app {
@@ -28,7 +28,7 @@ int play(int argc, char** argv) {
     }
     boot.dataDir = gw::SettingsStore::dataDirectory(dataDir);
     gw::Registry registry;
-    gw::registerGameTypes(registry);
+    gw::registerAppTypes(registry);
     gw::Engine engine(registry);
     engine.log().setEcho(echo);
     std::printf("groundwork: no window yet; running the start scene headless for %d frames\n", frames);
