@@ -17,3 +17,6 @@ foreach(scn ${GW_SCENARIOS})
   file(RELATIVE_PATH name ${CMAKE_SOURCE_DIR}/tests/scenarios ${scn})
   add_test(NAME scenario/${name} COMMAND groundwork run ${scn})
 endforeach()
+
+# The demo player finishes every level of the shipped content headless.
+add_test(NAME demo_all_levels COMMAND groundwork demo --headless --content ${CMAKE_SOURCE_DIR}/content)

@@ -41,7 +41,7 @@ struct DemoOptions {
     double frameSeconds = 1.0 / 60.0;              // unscaled length of one frame
     double interfaceLimit = 60;                    // unscaled seconds for the interface to come up
     double levelLimit = 600;                       // unscaled seconds for a level to end
-    double afterPlanLimit = 30;                    // unscaled seconds to complete once the plan is done
+    double afterPlanLimit = 90;                    // unscaled seconds to complete once the plan is done (the pour takes 57 s)
     // Called after every frame (the window renders and pumps events there); false ends the demo.
     std::function<bool(Engine&)> eachFrame;
 };
