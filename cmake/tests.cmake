@@ -17,3 +17,9 @@ foreach(scn ${GW_SCENARIOS})
   file(RELATIVE_PATH name ${CMAKE_SOURCE_DIR}/tests/scenarios ${scn})
   add_test(NAME scenario/${name} COMMAND groundwork run ${scn})
 endforeach()
+
+# The windowed game renders offscreen (SDL's EGL driver, Mesa; no X display) and writes a PNG.
+add_test(NAME play_screenshot
+  COMMAND groundwork play --content ${CMAKE_SOURCE_DIR}/tests/render/fixture --data-dir ${CMAKE_BINARY_DIR}/play-test-data
+          --scene Work --frames 3 --screenshot ${CMAKE_BINARY_DIR}/play-test.png)
+set_tests_properties(play_screenshot PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen")

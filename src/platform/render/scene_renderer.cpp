@@ -1,0 +1,334 @@
+#include "platform/render/scene_renderer.h"
+
+#include <algorithm>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/camera/camera_view.h"
+#include "platform/core/components.h"
+#include "platform/core/engine.h"
+#include "platform/render/mesh_data.h"
+#include "platform/render/procedural_textures.h"
+#include "platform/render/sky.h"
+
+namespace gw {
+
+namespace {
+
+const char* kMeshVertex = R"(
+layout(location = 0) in vec3 a_pos;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+uniform mat4 u_model;
+uniform mat4 u_viewProj;
+uniform mat3 u_normalMat;
+uniform vec4 u_uv;
+out vec3 v_normal;
+out vec2 v_uv;
+out vec3 v_world;
+void main() {
+    vec4 world = u_model * vec4(a_pos, 1.0);
+    v_world = world.xyz;
+    v_normal = u_normalMat * a_normal;
+    v_uv = a_uv * u_uv.xy + u_uv.zw;
+    gl_Position = u_viewProj * world;
+}
+)";
+
+const char* kMeshFragment = R"(
+in vec3 v_normal;
+in vec2 v_uv;
+in vec3 v_world;
+uniform vec4 u_color;
+uniform sampler2D u_tex;
+uniform vec3 u_sunDir;
+uniform vec3 u_sunColor;
+uniform vec3 u_skyColor;
+uniform vec3 u_groundColor;
+uniform vec3 u_fogColor;
+uniform vec3 u_eye;
+uniform float u_fogDensity;
+out vec4 fragColor;
+void main() {
+    vec3 n = normalize(v_normal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 albedo = u_color.rgb * texture(u_tex, v_uv).rgb;
+    float sun = max(dot(n, u_sunDir), 0.0);
+    vec3 ambient = mix(u_groundColor, u_skyColor, n.y * 0.5 + 0.5) * 0.62;
+    vec3 color = albedo * (ambient + u_sunColor * sun * 0.72);
+    float d = length(v_world - u_eye) * u_fogDensity;
+    float fog = 1.0 - exp(-d * d);
+    fragColor = vec4(mix(color, u_fogColor, clamp(fog, 0.0, 1.0)), u_color.a);
+}
+)";
+
+const char* kSkyVertex = R"(
+out vec2 v_ndc;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    v_ndc = p;
+    gl_Position = vec4(p, 0.999, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(
+in vec2 v_ndc;
+uniform mat4 u_invViewProj;
+uniform vec3 u_eye;
+uniform vec3 u_zenith;
+uniform vec3 u_horizon;
+uniform vec3 u_ground;
+uniform vec3 u_sunDir;
+uniform vec3 u_sunColor;
+out vec4 fragColor;
+void main() {
+    vec4 far = u_invViewProj * vec4(v_ndc, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - u_eye);
+    vec3 color = dir.y > 0.0 ? mix(u_horizon, u_zenith, pow(dir.y, 0.6)) : mix(u_horizon, u_ground, min(1.0, -dir.y * 6.0));
+    float s = max(dot(dir, u_sunDir), 0.0);
+    color += u_sunColor * (pow(s, 900.0) * 1.2 + pow(s, 12.0) * 0.18);
+    fragColor = vec4(color, 1.0);
+}
+)";
+
+const char* kParticleVertex = R"(
+layout(location = 0) in vec3 a_pos;
+layout(location = 1) in vec2 a_corner;
+layout(location = 2) in vec4 a_color;
+uniform mat4 u_viewProj;
+out vec2 v_corner;
+out vec4 v_color;
+out vec3 v_world;
+void main() {
+    v_corner = a_corner;
+    v_color = a_color;
+    v_world = a_pos;
+    gl_Position = u_viewProj * vec4(a_pos, 1.0);
+}
+)";
+
+const char* kParticleFragment = R"(
+in vec2 v_corner;
+in vec4 v_color;
+in vec3 v_world;
+uniform vec3 u_eye;
+uniform vec3 u_fogColor;
+uniform float u_fogDensity;
+out vec4 fragColor;
+void main() {
+    float r = length(v_corner);
+    float a = v_color.a * (1.0 - smoothstep(0.55, 1.0, r));
+    if (a < 0.01) discard;
+    float d = length(v_world - u_eye) * u_fogDensity;
+    float fog = 1.0 - exp(-d * d);
+    fragColor = vec4(mix(v_color.rgb, u_fogColor, clamp(fog, 0.0, 1.0)), a);
+}
+)";
+
+void setVec3(const GlProgram& p, const char* name, const glm::vec3& v) { glUniform3fv(p.uniform(name), 1, glm::value_ptr(v)); }
+
+struct DrawItem {
+    const MeshRenderer* renderer;
+    glm::vec4 color;
+    std::string texture;
+};
+
+} // namespace
+
+SceneRenderer::~SceneRenderer() {
+    for (auto& [n, m] : meshes_) {
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+        glDeleteVertexArrays(1, &m.vao);
+    }
+    for (auto& [n, t] : textures_) glDeleteTextures(1, &t);
+    if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+    if (particleVao_) glDeleteVertexArrays(1, &particleVao_);
+    if (particleVbo_) glDeleteBuffers(1, &particleVbo_);
+}
+
+bool SceneRenderer::init(GlslTarget target, std::string* error) {
+    if (!meshProgram_.build(target, kMeshVertex, kMeshFragment, error)) return false;
+    if (!skyProgram_.build(target, kSkyVertex, kSkyFragment, error)) return false;
+    if (!particleProgram_.build(target, kParticleVertex, kParticleFragment, error)) return false;
+    glGenVertexArrays(1, &emptyVao_);
+    glGenVertexArrays(1, &particleVao_);
+    glGenBuffers(1, &particleVbo_);
+    glBindVertexArray(particleVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    const GLsizei stride = 9 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
+    glBindVertexArray(0);
+    return true;
+}
+
+const SceneRenderer::GpuMesh& SceneRenderer::mesh(const std::string& name) {
+    auto it = meshes_.find(name);
+    if (it != meshes_.end()) return it->second;
+    MeshData data = buildPrimitiveMesh(name);
+    GpuMesh m;
+    glGenVertexArrays(1, &m.vao);
+    glGenBuffers(1, &m.vbo);
+    glGenBuffers(1, &m.ibo);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)), data.indices.data(), GL_STATIC_DRAW);
+    const GLsizei stride = sizeof(MeshVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glBindVertexArray(0);
+    m.count = static_cast<GLsizei>(data.indices.size());
+    return meshes_[name] = m;
+}
+
+GLuint SceneRenderer::texture(const std::string& name) {
+    auto it = textures_.find(name);
+    if (it != textures_.end()) return it->second;
+    const int size = 128;
+    std::vector<std::uint8_t> px = makeTexture(name, size);
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    return textures_[name] = t;
+}
+
+void SceneRenderer::draw(Engine& engine, float aspect, float dt) {
+    stats_ = SceneStats{};
+    CameraView view = activeCameraView(engine);
+    glm::mat4 viewProj = projectionMatrix(view, aspect) * viewMatrix(view);
+    SkyLook sky = sceneSky(engine);
+
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    skyProgram_.use();
+    glUniformMatrix4fv(skyProgram_.uniform("u_invViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
+    setVec3(skyProgram_, "u_eye", view.position);
+    setVec3(skyProgram_, "u_zenith", sky.zenith);
+    setVec3(skyProgram_, "u_horizon", sky.horizon);
+    setVec3(skyProgram_, "u_ground", sky.ground);
+    setVec3(skyProgram_, "u_sunDir", sky.sunDirection);
+    setVec3(skyProgram_, "u_sunColor", sky.sunColor);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+
+    // What to draw: resolved colour and texture of each renderer; opaque first, then translucent.
+    std::vector<DrawItem> items;
+    const auto& materials = engine.scene().materials;
+    for (MeshRenderer* r : engine.findAll<MeshRenderer>()) {
+        if (!r->enabled()) continue;
+        DrawItem item{r, r->color, r->texture};
+        if (!r->material.name.empty()) {
+            auto it = materials.find(r->material.name);
+            if (it != materials.end() && it->second.sky.empty()) { item.color = it->second.color; item.texture = it->second.texture; }
+        }
+        if (item.color.w <= 0.f) continue;
+        items.push_back(std::move(item));
+    }
+    std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+        bool ta = a.color.w < 1.f, tb = b.color.w < 1.f;
+        if (ta != tb) return !ta;
+        return a.texture < b.texture;
+    });
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    meshProgram_.use();
+    glUniformMatrix4fv(meshProgram_.uniform("u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    setVec3(meshProgram_, "u_sunDir", sky.sunDirection);
+    setVec3(meshProgram_, "u_sunColor", sky.sunColor);
+    setVec3(meshProgram_, "u_skyColor", sky.zenith * 0.5f + sky.horizon * 0.5f);
+    setVec3(meshProgram_, "u_groundColor", sky.ground);
+    setVec3(meshProgram_, "u_fogColor", sky.horizon);
+    setVec3(meshProgram_, "u_eye", view.position);
+    glUniform1f(meshProgram_.uniform("u_fogDensity"), sky.fogDensity);
+    glUniform1i(meshProgram_.uniform("u_tex"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    const GLint uModel = meshProgram_.uniform("u_model"), uNormal = meshProgram_.uniform("u_normalMat"),
+                uColor = meshProgram_.uniform("u_color"), uUv = meshProgram_.uniform("u_uv");
+    std::string boundTexture;
+    bool blending = false;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const DrawItem& item = items[i];
+        if (i == 0 || item.texture != boundTexture) {
+            glBindTexture(GL_TEXTURE_2D, texture(item.texture == "none" ? "" : item.texture));
+            boundTexture = item.texture;
+        }
+        if (item.color.w < 1.f && !blending) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+            blending = true;
+        }
+        const Node& n = item.renderer->node();
+        const glm::mat4& model = n.localToWorld();
+        glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
+        glm::vec2 tiling(1.f);
+        if (item.renderer->mesh == "plane" && item.texture != "none") {
+            glm::vec3 s = n.lossyScale();
+            tiling = glm::max(glm::vec2(1.f), glm::vec2(std::abs(s.x), std::abs(s.z)) * 2.5f);
+        }
+        glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(model));
+        glUniformMatrix3fv(uNormal, 1, GL_FALSE, glm::value_ptr(normalMat));
+        glUniform4fv(uColor, 1, glm::value_ptr(item.color));
+        glUniform4f(uUv, tiling.x, tiling.y, item.renderer->textureOffset.x, item.renderer->textureOffset.y);
+        const GpuMesh& m = mesh(item.renderer->mesh);
+        glBindVertexArray(m.vao);
+        glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_SHORT, nullptr);
+        ++stats_.drawCalls;
+        stats_.triangles += m.count / 3;
+    }
+    glDisable(GL_CULL_FACE);
+
+    particles_.update(engine, dt);
+    glm::vec3 right = view.rotation * glm::vec3(1, 0, 0), up = view.rotation * glm::vec3(0, 1, 0);
+    drawParticles(viewProj, right, up, view.position, sky.horizon, sky.fogDensity);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+void SceneRenderer::drawParticles(const glm::mat4& viewProj, const glm::vec3& right, const glm::vec3& up, const glm::vec3& eye,
+                                  const glm::vec3& fogColor, float fogDensity) {
+    particleVertices_.clear();
+    particles_.buildQuads(right, up, particleVertices_);
+    stats_.particles = static_cast<int>(particles_.count());
+    if (particleVertices_.empty()) return;
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    particleProgram_.use();
+    glUniformMatrix4fv(particleProgram_.uniform("u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    setVec3(particleProgram_, "u_eye", eye);
+    setVec3(particleProgram_, "u_fogColor", fogColor);
+    glUniform1f(particleProgram_.uniform("u_fogDensity"), fogDensity);
+    glBindVertexArray(particleVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleVertices_.size() * sizeof(float)), particleVertices_.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(particleVertices_.size() / 9));
+    ++stats_.drawCalls;
+}
+
+} // namespace gw
