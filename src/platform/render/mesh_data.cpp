@@ -100,9 +100,23 @@ MeshData sphere() {
     return b.mesh;
 }
 
+// A grid of kPlaneCells x kPlaneCells quads, so that per-vertex fog reads right on big grounds.
+constexpr int kPlaneCells = 8;
+
 MeshData plane() {
     Builder b;
-    b.quad({-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}, {0, 1, 0});
+    const glm::vec3 up(0, 1, 0);
+    for (int j = 0; j <= kPlaneCells; ++j)
+        for (int i = 0; i <= kPlaneCells; ++i) {
+            float u = float(i) / kPlaneCells, v = float(j) / kPlaneCells;
+            b.vertex({-5 + 10 * u, 0, -5 + 10 * v}, up, {u, v});
+        }
+    for (int j = 0; j < kPlaneCells; ++j)
+        for (int i = 0; i < kPlaneCells; ++i) {
+            auto at = [](int x, int y) { return static_cast<std::uint16_t>(y * (kPlaneCells + 1) + x); };
+            b.triangle(at(i, j), at(i + 1, j), at(i + 1, j + 1));
+            b.triangle(at(i, j), at(i + 1, j + 1), at(i, j + 1));
+        }
     return b.mesh;
 }
 

@@ -2,7 +2,7 @@
 // Geometry of the MeshRenderer primitives on the CPU, in the unit sizes of
 // platform/physics/primitive_shapes.h (so what is drawn is what collides):
 //   box 1x1x1 (flat faces); cylinder diameter 1, height 2 (smooth sides, flat caps); sphere
-//   diameter 1, 8 bands x 16 segments (smooth); plane 10x10 facing up at y = 0; cone base
+//   diameter 1, 8 bands x 16 segments (smooth); plane 10x10 facing up at y = 0 (an 8 x 8 grid); cone base
 //   diameter 1 at y = -0.5, apex at y = 0.5; wedge 1x1x1 with the slope rising toward +Z.
 // Every triangle is wound so that (b - a) x (c - a) points out of the shape.
 #include <cstdint>

@@ -15,6 +15,9 @@ namespace gw {
 
 namespace {
 
+// Lighting and fog are worked out per vertex (the meshes are low-poly with flat faces, and the
+// plane is a grid), so the fragment stage is one texture read and a mix: cheap on a software
+// renderer.
 const char* kMeshVertex = R"(
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
@@ -23,58 +26,61 @@ uniform mat4 u_model;
 uniform mat4 u_viewProj;
 uniform mat3 u_normalMat;
 uniform vec4 u_uv;
-out vec3 v_normal;
+uniform vec3 u_sunDir;
+uniform vec3 u_sunColor;
+uniform vec3 u_skyColor;
+uniform vec3 u_groundColor;
+uniform vec3 u_eye;
+uniform float u_fogDensity;
+out vec3 v_light;
 out vec2 v_uv;
-out vec3 v_world;
+out float v_fog;
 void main() {
     vec4 world = u_model * vec4(a_pos, 1.0);
-    v_world = world.xyz;
-    v_normal = u_normalMat * a_normal;
+    vec3 n = normalize(u_normalMat * a_normal);
+    float sun = max(dot(n, u_sunDir), 0.0);
+    v_light = mix(u_groundColor, u_skyColor, n.y * 0.5 + 0.5) * 0.62 + u_sunColor * sun * 0.72;
+    float d = length(world.xyz - u_eye) * u_fogDensity;
+    v_fog = clamp(1.0 - exp(-d * d), 0.0, 1.0);
     v_uv = a_uv * u_uv.xy + u_uv.zw;
     gl_Position = u_viewProj * world;
 }
 )";
 
 const char* kMeshFragment = R"(
-in vec3 v_normal;
+in vec3 v_light;
 in vec2 v_uv;
-in vec3 v_world;
+in float v_fog;
 uniform vec4 u_color;
 uniform sampler2D u_tex;
-uniform vec3 u_sunDir;
-uniform vec3 u_sunColor;
-uniform vec3 u_skyColor;
-uniform vec3 u_groundColor;
 uniform vec3 u_fogColor;
-uniform vec3 u_eye;
-uniform float u_fogDensity;
 out vec4 fragColor;
 void main() {
-    vec3 n = normalize(v_normal);
-    if (!gl_FrontFacing) n = -n;
-    vec3 albedo = u_color.rgb * texture(u_tex, v_uv).rgb;
-    float sun = max(dot(n, u_sunDir), 0.0);
-    vec3 ambient = mix(u_groundColor, u_skyColor, n.y * 0.5 + 0.5) * 0.62;
-    vec3 color = albedo * (ambient + u_sunColor * sun * 0.72);
-    float d = length(v_world - u_eye) * u_fogDensity;
-    float fog = 1.0 - exp(-d * d);
-    fragColor = vec4(mix(color, u_fogColor, clamp(fog, 0.0, 1.0)), u_color.a);
+#if defined(TEXTURED)
+    vec3 color = u_color.rgb * texture(u_tex, v_uv).rgb * v_light;
+#else
+    vec3 color = u_color.rgb * v_light;
+#endif
+    fragColor = vec4(mix(color, u_fogColor, v_fog), u_color.a);
 }
 )";
 
+// The sky: the view ray of each corner of a full-screen triangle is interpolated (it is
+// linear across the screen), so the fragment stage does no matrix work and no pow().
 const char* kSkyVertex = R"(
-out vec2 v_ndc;
+uniform mat4 u_invViewProj;
+uniform vec3 u_eye;
+out vec3 v_ray;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    v_ndc = p;
-    gl_Position = vec4(p, 0.999, 1.0);
+    vec4 far = u_invViewProj * vec4(p, 1.0, 1.0);
+    v_ray = far.xyz / far.w - u_eye;
+    gl_Position = vec4(p, 0.99999, 1.0);
 }
 )";
 
 const char* kSkyFragment = R"(
-in vec2 v_ndc;
-uniform mat4 u_invViewProj;
-uniform vec3 u_eye;
+in vec3 v_ray;
 uniform vec3 u_zenith;
 uniform vec3 u_horizon;
 uniform vec3 u_ground;
@@ -82,11 +88,11 @@ uniform vec3 u_sunDir;
 uniform vec3 u_sunColor;
 out vec4 fragColor;
 void main() {
-    vec4 far = u_invViewProj * vec4(v_ndc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - u_eye);
-    vec3 color = dir.y > 0.0 ? mix(u_horizon, u_zenith, pow(dir.y, 0.6)) : mix(u_horizon, u_ground, min(1.0, -dir.y * 6.0));
+    vec3 dir = normalize(v_ray);
+    vec3 color = dir.y > 0.0 ? mix(u_horizon, u_zenith, sqrt(dir.y)) : mix(u_horizon, u_ground, min(1.0, -dir.y * 6.0));
     float s = max(dot(dir, u_sunDir), 0.0);
-    color += u_sunColor * (pow(s, 900.0) * 1.2 + pow(s, 12.0) * 0.18);
+    float s4 = s * s * s * s;
+    color += u_sunColor * (smoothstep(0.9990, 0.9996, s) + 0.18 * s4 * s4 * s4);
     fragColor = vec4(color, 1.0);
 }
 )";
@@ -96,13 +102,16 @@ layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec2 a_corner;
 layout(location = 2) in vec4 a_color;
 uniform mat4 u_viewProj;
+uniform vec3 u_eye;
+uniform vec3 u_fogColor;
+uniform float u_fogDensity;
 out vec2 v_corner;
 out vec4 v_color;
-out vec3 v_world;
 void main() {
+    float d = length(a_pos - u_eye) * u_fogDensity;
+    float fog = clamp(1.0 - exp(-d * d), 0.0, 1.0);
     v_corner = a_corner;
-    v_color = a_color;
-    v_world = a_pos;
+    v_color = vec4(mix(a_color.rgb, u_fogColor, fog), a_color.a);
     gl_Position = u_viewProj * vec4(a_pos, 1.0);
 }
 )";
@@ -110,18 +119,10 @@ void main() {
 const char* kParticleFragment = R"(
 in vec2 v_corner;
 in vec4 v_color;
-in vec3 v_world;
-uniform vec3 u_eye;
-uniform vec3 u_fogColor;
-uniform float u_fogDensity;
 out vec4 fragColor;
 void main() {
-    float r = length(v_corner);
-    float a = v_color.a * (1.0 - smoothstep(0.55, 1.0, r));
-    if (a < 0.01) discard;
-    float d = length(v_world - u_eye) * u_fogDensity;
-    float fog = 1.0 - exp(-d * d);
-    fragColor = vec4(mix(v_color.rgb, u_fogColor, clamp(fog, 0.0, 1.0)), a);
+    float a = v_color.a * clamp((1.0 - dot(v_corner, v_corner)) * 2.5, 0.0, 1.0);
+    fragColor = vec4(v_color.rgb, a);
 }
 )";
 
@@ -131,6 +132,7 @@ struct DrawItem {
     const MeshRenderer* renderer;
     glm::vec4 color;
     std::string texture;
+    float distance;    // from the eye to the node, metres
 };
 
 } // namespace
@@ -149,6 +151,7 @@ SceneRenderer::~SceneRenderer() {
 
 bool SceneRenderer::init(GlslTarget target, std::string* error) {
     if (!meshProgram_.build(target, kMeshVertex, kMeshFragment, error)) return false;
+    if (!texturedProgram_.build(target, kMeshVertex, std::string("#define TEXTURED\n") + kMeshFragment, error)) return false;
     if (!skyProgram_.build(target, kSkyVertex, kSkyFragment, error)) return false;
     if (!particleProgram_.build(target, kParticleVertex, kParticleFragment, error)) return false;
     glGenVertexArrays(1, &emptyVao_);
@@ -202,8 +205,7 @@ GLuint SceneRenderer::texture(const std::string& name) {
     glBindTexture(GL_TEXTURE_2D, t);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -216,27 +218,13 @@ void SceneRenderer::draw(Engine& engine, float aspect, float dt) {
     glm::mat4 viewProj = projectionMatrix(view, aspect) * viewMatrix(view);
     SkyLook sky = sceneSky(engine);
 
-    glDisable(GL_BLEND);
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    skyProgram_.use();
-    glUniformMatrix4fv(skyProgram_.uniform("u_invViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
-    setVec3(skyProgram_, "u_eye", view.position);
-    setVec3(skyProgram_, "u_zenith", sky.zenith);
-    setVec3(skyProgram_, "u_horizon", sky.horizon);
-    setVec3(skyProgram_, "u_ground", sky.ground);
-    setVec3(skyProgram_, "u_sunDir", sky.sunDirection);
-    setVec3(skyProgram_, "u_sunColor", sky.sunColor);
-    glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++stats_.drawCalls;
 
     // What to draw: resolved colour and texture of each renderer; opaque first, then translucent.
     std::vector<DrawItem> items;
     const auto& materials = engine.scene().materials;
     for (MeshRenderer* r : engine.findAll<MeshRenderer>()) {
         if (!r->enabled()) continue;
-        DrawItem item{r, r->color, r->texture};
+        DrawItem item{r, r->color, r->texture, glm::distance(r->node().position(), view.position)};
         if (!r->material.name.empty()) {
             auto it = materials.find(r->material.name);
             if (it != materials.end() && it->second.sky.empty()) { item.color = it->second.color; item.texture = it->second.texture; }
@@ -244,10 +232,11 @@ void SceneRenderer::draw(Engine& engine, float aspect, float dt) {
         if (item.color.w <= 0.f) continue;
         items.push_back(std::move(item));
     }
+    // Opaque ones near to far (the depth test then skips hidden fragments), translucent far to near.
     std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
         bool ta = a.color.w < 1.f, tb = b.color.w < 1.f;
         if (ta != tb) return !ta;
-        return a.texture < b.texture;
+        return ta ? a.distance > b.distance : a.distance < b.distance;
     });
 
     glEnable(GL_DEPTH_TEST);
@@ -255,25 +244,32 @@ void SceneRenderer::draw(Engine& engine, float aspect, float dt) {
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);
-    meshProgram_.use();
-    glUniformMatrix4fv(meshProgram_.uniform("u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    setVec3(meshProgram_, "u_sunDir", sky.sunDirection);
-    setVec3(meshProgram_, "u_sunColor", sky.sunColor);
-    setVec3(meshProgram_, "u_skyColor", sky.zenith * 0.5f + sky.horizon * 0.5f);
-    setVec3(meshProgram_, "u_groundColor", sky.ground);
-    setVec3(meshProgram_, "u_fogColor", sky.horizon);
-    setVec3(meshProgram_, "u_eye", view.position);
-    glUniform1f(meshProgram_.uniform("u_fogDensity"), sky.fogDensity);
-    glUniform1i(meshProgram_.uniform("u_tex"), 0);
+    for (GlProgram* p : {&meshProgram_, &texturedProgram_}) {
+        p->use();
+        glUniformMatrix4fv(p->uniform("u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        setVec3(*p, "u_sunDir", sky.sunDirection);
+        setVec3(*p, "u_sunColor", sky.sunColor);
+        setVec3(*p, "u_skyColor", sky.zenith * 0.5f + sky.horizon * 0.5f);
+        setVec3(*p, "u_groundColor", sky.ground);
+        setVec3(*p, "u_fogColor", sky.horizon);
+        setVec3(*p, "u_eye", view.position);
+        glUniform1f(p->uniform("u_fogDensity"), sky.fogDensity);
+        glUniform1i(p->uniform("u_tex"), 0);
+    }
     glActiveTexture(GL_TEXTURE0);
-    const GLint uModel = meshProgram_.uniform("u_model"), uNormal = meshProgram_.uniform("u_normalMat"),
-                uColor = meshProgram_.uniform("u_color"), uUv = meshProgram_.uniform("u_uv");
+    size_t opaque = 0;
+    while (opaque < items.size() && items[opaque].color.w >= 1.f) ++opaque;
     std::string boundTexture;
+    const GlProgram* current = nullptr;
     bool blending = false;
     for (size_t i = 0; i < items.size(); ++i) {
         const DrawItem& item = items[i];
-        if (i == 0 || item.texture != boundTexture) {
-            glBindTexture(GL_TEXTURE_2D, texture(item.texture == "none" ? "" : item.texture));
+        if (i == opaque) { drawSky(view, viewProj, sky); current = nullptr; }
+        bool textured = item.texture != "none" && !item.texture.empty();
+        const GlProgram* program = textured ? &texturedProgram_ : &meshProgram_;
+        if (program != current) { program->use(); current = program; }
+        if (textured && item.texture != boundTexture) {
+            glBindTexture(GL_TEXTURE_2D, texture(item.texture));
             boundTexture = item.texture;
         }
         if (item.color.w < 1.f && !blending) {
@@ -290,16 +286,17 @@ void SceneRenderer::draw(Engine& engine, float aspect, float dt) {
             glm::vec3 s = n.lossyScale();
             tiling = glm::max(glm::vec2(1.f), glm::vec2(std::abs(s.x), std::abs(s.z)) * 2.5f);
         }
-        glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(model));
-        glUniformMatrix3fv(uNormal, 1, GL_FALSE, glm::value_ptr(normalMat));
-        glUniform4fv(uColor, 1, glm::value_ptr(item.color));
-        glUniform4f(uUv, tiling.x, tiling.y, item.renderer->textureOffset.x, item.renderer->textureOffset.y);
+        glUniformMatrix4fv(program->uniform("u_model"), 1, GL_FALSE, glm::value_ptr(model));
+        glUniformMatrix3fv(program->uniform("u_normalMat"), 1, GL_FALSE, glm::value_ptr(normalMat));
+        glUniform4fv(program->uniform("u_color"), 1, glm::value_ptr(item.color));
+        glUniform4f(program->uniform("u_uv"), tiling.x, tiling.y, item.renderer->textureOffset.x, item.renderer->textureOffset.y);
         const GpuMesh& m = mesh(item.renderer->mesh);
         glBindVertexArray(m.vao);
         glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_SHORT, nullptr);
         ++stats_.drawCalls;
         stats_.triangles += m.count / 3;
     }
+    if (opaque == items.size()) drawSky(view, viewProj, sky);
     glDisable(GL_CULL_FACE);
 
     particles_.update(engine, dt);
@@ -308,6 +305,25 @@ void SceneRenderer::draw(Engine& engine, float aspect, float dt) {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
+}
+
+void SceneRenderer::drawSky(const CameraView& view, const glm::mat4& viewProj, const SkyLook& sky) {
+    // The sky after the opaque meshes, at the far plane: only the pixels they left get shaded.
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    skyProgram_.use();
+    glUniformMatrix4fv(skyProgram_.uniform("u_invViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
+    setVec3(skyProgram_, "u_eye", view.position);
+    setVec3(skyProgram_, "u_zenith", sky.zenith);
+    setVec3(skyProgram_, "u_horizon", sky.horizon);
+    setVec3(skyProgram_, "u_ground", sky.ground);
+    setVec3(skyProgram_, "u_sunDir", sky.sunDirection);
+    setVec3(skyProgram_, "u_sunColor", sky.sunColor);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
 }
 
 void SceneRenderer::drawParticles(const glm::mat4& viewProj, const glm::vec3& right, const glm::vec3& up, const glm::vec3& eye,

@@ -52,37 +52,42 @@ float triangle(vec2 p, vec2 p0, vec2 p1, vec2 p2) {
     return -sqrt(d.x) * sign(d.y);
 }
 void main() {
-    int kind = int(v_params.x + 0.5);
     float alpha = 1.0;
-    if (kind >= 10) {
-        float d = texture(u_font, v_uv).r;
-        float edge = kind == 11 ? 0.40 : 0.50;
-        float w = max(fwidth(d) * 0.7, 0.004);
-        alpha = smoothstep(edge - w, edge + w, d);
+#if defined(UI_TEXT)
+    float d = texture(u_font, v_uv).r;
+    float edge = v_params.x > 10.5 ? 0.40 : 0.50;
+    float w = max(fwidth(d) * 0.7, 0.004);
+    alpha = smoothstep(edge - w, edge + w, d);
+#else
+    if (v_uv.x > v_params.y) discard;
+#if !defined(UI_FLAT)
+    int kind = int(v_params.x + 0.5);
+    vec2 size = v_params.zw;
+    vec2 p = (v_uv - 0.5) * size;
+    float m = min(size.x, size.y);
+    float d = -1.0;
+#if defined(UI_ROUND)
+    if (kind == 1) d = roundBox(p, size * 0.5, min(m * 0.3, 0.12 * m + 16.0));
+    else d = (length(p / (size * 0.5)) - 1.0) * m * 0.5;
+#else
+    if (kind == 3) {
+        float head = triangle(p, vec2(0.0, 0.5 * size.y), vec2(-0.5 * size.x, 0.0), vec2(0.5 * size.x, 0.0));
+        float shaft = roundBox(p - vec2(0.0, -0.24 * size.y), vec2(0.17 * size.x, 0.26 * size.y), 0.0);
+        d = min(head, shaft);
+    } else if (kind == 4) {
+        float body = roundBox(p - vec2(0.0, -0.2 * size.y), vec2(0.4 * size.x, 0.28 * size.y), 0.08 * m);
+        float ring = abs(roundBox(p - vec2(0.0, 0.16 * size.y), vec2(0.25 * size.x, 0.3 * size.y), 0.24 * size.x)) - 0.06 * m;
+        d = min(body, max(ring, -p.y));
     } else {
-        if (v_uv.x > v_params.y) discard;
-        vec2 size = v_params.zw;
-        vec2 p = (v_uv - 0.5) * size;
-        float m = min(size.x, size.y);
-        float d = -1.0;
-        if (kind == 1) d = roundBox(p, size * 0.5, min(m * 0.3, 0.12 * m + 16.0));
-        else if (kind == 2) d = (length(p / (size * 0.5)) - 1.0) * m * 0.5;
-        else if (kind == 3) {
-            float head = triangle(p, vec2(0.0, 0.5 * size.y), vec2(-0.5 * size.x, 0.0), vec2(0.5 * size.x, 0.0));
-            float shaft = roundBox(p - vec2(0.0, -0.24 * size.y), vec2(0.17 * size.x, 0.26 * size.y), 0.0);
-            d = min(head, shaft);
-        } else if (kind == 4) {
-            float body = roundBox(p - vec2(0.0, -0.2 * size.y), vec2(0.4 * size.x, 0.28 * size.y), 0.08 * m);
-            float ring = abs(roundBox(p - vec2(0.0, 0.16 * size.y), vec2(0.25 * size.x, 0.3 * size.y), 0.24 * size.x)) - 0.06 * m;
-            d = min(body, max(ring, -(p.y - 0.0)));
-        } else if (kind == 5) {
-            float palm = roundBox(p - vec2(0.02 * size.x, -0.22 * size.y), vec2(0.3 * size.x, 0.26 * size.y), 0.12 * m);
-            float finger = roundBox(p - vec2(-0.14 * size.x, 0.18 * size.y), vec2(0.09 * size.x, 0.3 * size.y), 0.09 * size.x);
-            float thumb = roundBox(p - vec2(0.34 * size.x, -0.12 * size.y), vec2(0.08 * size.x, 0.15 * size.y), 0.08 * size.x);
-            d = min(palm, min(finger, thumb));
-        }
-        alpha = kind == 0 ? 1.0 : clamp(0.5 - d, 0.0, 1.0);
+        float palm = roundBox(p - vec2(0.02 * size.x, -0.22 * size.y), vec2(0.3 * size.x, 0.26 * size.y), 0.12 * m);
+        float finger = roundBox(p - vec2(-0.14 * size.x, 0.18 * size.y), vec2(0.09 * size.x, 0.3 * size.y), 0.09 * size.x);
+        float thumb = roundBox(p - vec2(0.34 * size.x, -0.12 * size.y), vec2(0.08 * size.x, 0.15 * size.y), 0.08 * size.x);
+        d = min(palm, min(finger, thumb));
     }
+#endif
+    alpha = clamp(0.5 - d, 0.0, 1.0);
+#endif
+#endif
     fragColor = vec4(v_color.rgb, v_color.a * alpha);
     if (fragColor.a < 0.004) discard;
 }
@@ -111,9 +116,18 @@ UiRenderer::~UiRenderer() {
     if (atlas_) glDeleteTextures(1, &atlas_);
 }
 
+UiRenderer::Pass UiRenderer::passOf(float kind) {
+    if (kind >= 10) return Pass::Text;
+    if (kind < 0.5f) return Pass::Flat;
+    if (kind < 2.5f) return Pass::Round;
+    return Pass::Icon;
+}
+
 bool UiRenderer::init(GlslTarget target, const FontAtlas& font, std::string* error) {
     font_ = &font;
-    if (!program_.build(target, kVertex, kFragment, error)) return false;
+    const char* defines[kPasses] = {"#define UI_FLAT\n", "#define UI_ROUND\n", "#define UI_ICON\n", "#define UI_TEXT\n"};
+    for (int i = 0; i < kPasses; ++i)
+        if (!programs_[i].build(target, kVertex, std::string(defines[i]) + kFragment, error)) return false;
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
@@ -145,11 +159,15 @@ void UiRenderer::begin(glm::vec2 canvasSize, float pixelsPerUnit) {
     canvas_ = canvasSize;
     pixelsPerUnit_ = pixelsPerUnit;
     vertices_.clear();
+    runs_.clear();
 }
 
 void UiRenderer::push(glm::vec2 a, glm::vec2 b, glm::vec2 uvA, glm::vec2 uvB, const glm::vec4& c, float kind, float fill,
                       glm::vec2 px, float shear) {
     const glm::vec2 corners[6] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
+    Pass pass = passOf(kind);
+    if (runs_.empty() || runs_.back().pass != pass) runs_.push_back({pass, static_cast<GLint>(vertexCount()), 0});
+    runs_.back().count += 6;
     for (auto k : corners) {
         glm::vec2 p = a + (b - a) * k;
         p.x += shear * k.y;
@@ -210,7 +228,7 @@ void UiRenderer::drawNode(Node& node, Affine parent) {
             glm::vec2 centre = drawMin + drawSize * 0.5f;
             float r = stick->radius * here.scale.x;
             if (!node.get<Image>()) quad(centre - glm::vec2(r), glm::vec2(2 * r), {0.1f, 0.1f, 0.12f, 0.35f}, UiShape::Circle);
-            float knob = std::max(40.f, r * 0.8f);
+            float knob = std::max(40.f, r * 0.6f);
             glm::vec2 k = centre + stick->knob * r;
             quad(k - glm::vec2(knob * 0.5f), glm::vec2(knob), {1.f, 0.78f, 0.15f, 0.95f}, UiShape::Circle);
         }
@@ -277,15 +295,20 @@ void UiRenderer::end() {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    program_.use();
-    glUniform2f(program_.uniform("u_canvas"), canvas_.x, canvas_.y);
-    glUniform1i(program_.uniform("u_font"), 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlas_);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(float)), vertices_.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size() / kFloats));
+    for (int i = 0; i < kPasses; ++i) {
+        programs_[i].use();
+        glUniform2f(programs_[i].uniform("u_canvas"), canvas_.x, canvas_.y);
+        glUniform1i(programs_[i].uniform("u_font"), 0);
+    }
+    for (const Run& run : runs_) {
+        programs_[static_cast<int>(run.pass)].use();
+        glDrawArrays(GL_TRIANGLES, run.first, run.count);
+    }
     glBindVertexArray(0);
     glDisable(GL_BLEND);
 }

@@ -3,7 +3,9 @@
 // colour, alpha, fill and shape; texts; button pressed/disabled looks; sliders; stick knobs),
 // then the house-ad cards and the help overlay. Everything of one frame is one batch of quads
 // drawn in order with one draw call; shapes are signed-distance figures in the fragment shader
-// and text samples the distance-field font atlas.
+// and text samples the distance-field font atlas. Quads go to the GPU in one buffer, drawn in
+// order in runs by kind (flat, round/circle, icon, text), each kind with a shader of its own so
+// that a software renderer shades no more than each needs.
 #include <string>
 #include <vector>
 
@@ -44,17 +46,22 @@ public:
 
 private:
     static constexpr int kFloats = 12;            // x y u v r g b a kind fill w h
+    static constexpr int kPasses = 4;
+    enum class Pass { Flat = 0, Round = 1, Icon = 2, Text = 3 };
+    struct Run { Pass pass; GLint first; GLsizei count; };
+    static Pass passOf(float kind);
     struct Affine { glm::vec2 scale{1.f}, offset{0.f}; };
     void drawNode(Node& node, Affine parent);
     void push(glm::vec2 a, glm::vec2 b, glm::vec2 uvA, glm::vec2 uvB, const glm::vec4& color, float kind, float fill,
               glm::vec2 pixelSize, float shear = 0);
 
     const FontAtlas* font_ = nullptr;
-    GlProgram program_;
+    GlProgram programs_[kPasses];
     GLuint vao_ = 0, vbo_ = 0, atlas_ = 0;
     glm::vec2 canvas_{1920.f, 1080.f};
     float pixelsPerUnit_ = 1;
     std::vector<float> vertices_;
+    std::vector<Run> runs_;
 };
 
 } // namespace gw

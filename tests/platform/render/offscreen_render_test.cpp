@@ -147,6 +147,12 @@ TEST_F(RenderOffscreen, GameplayFrameHasVaried3DContentABarAndBriefingText) {
     double mean = sum / n, deviation = std::sqrt(std::max(0.0, sumSq / n - mean * mean));
     EXPECT_GT(colours.size(), 40u);
     EXPECT_GT(deviation, 0.08);
+    // Above the horizon, beside the bar: the day sky, bright and blue.
+    for (int x : {40, 1240}) {
+        glm::vec3 sky = p.at(x, 100);
+        EXPECT_GT(sky.z, sky.x) << x;
+        EXPECT_GT(sky.z, 0.6f) << x;
+    }
     // The progress bar's fill (0.6): green on the left part of the fill box, not on the right.
     auto fill = layout.box("/Canvas/Bar/Fill", 4);
     int w = fill[2] - fill[0];
