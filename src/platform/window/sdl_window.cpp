@@ -60,7 +60,12 @@ bool SdlWindow::open(const WindowOptions& options, std::string* error) {
     return true;
 }
 
-void SdlWindow::swap() { SDL_GL_SwapWindow(window_); }
+void SdlWindow::swap() {
+    SDL_GL_SwapWindow(window_);
+    // An offscreen (pbuffer) swap presents nothing and so never ends the frame's work; finish it
+    // here, or the software renderer keeps every frame's buffers queued.
+    if (offscreen_) glFinish();
+}
 
 void SdlWindow::toggleFullscreen() {
     fullscreen_ = !fullscreen_;
