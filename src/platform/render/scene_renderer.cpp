@@ -232,11 +232,15 @@ void SceneRenderer::draw(Engine& engine, float aspect, float dt) {
         if (item.color.w <= 0.f) continue;
         items.push_back(std::move(item));
     }
-    // Opaque ones near to far (the depth test then skips hidden fragments), translucent far to near.
+    // Opaque ones near to far and ground planes after them (the depth test then skips the
+    // fragments they hide), translucent ones far to near.
     std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
         bool ta = a.color.w < 1.f, tb = b.color.w < 1.f;
         if (ta != tb) return !ta;
-        return ta ? a.distance > b.distance : a.distance < b.distance;
+        if (ta) return a.distance > b.distance;
+        bool pa = a.renderer->mesh == "plane", pb = b.renderer->mesh == "plane";
+        if (pa != pb) return !pa;
+        return a.distance < b.distance;
     });
 
     glEnable(GL_DEPTH_TEST);
