@@ -22,4 +22,4 @@ endforeach()
 add_test(NAME play_screenshot
   COMMAND groundwork play --content ${CMAKE_SOURCE_DIR}/tests/render/fixture --data-dir ${CMAKE_BINARY_DIR}/play-test-data
           --scene Work --frames 3 --screenshot ${CMAKE_BINARY_DIR}/play-test.png)
-set_tests_properties(play_screenshot PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen")
+set_tests_properties(play_screenshot PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ASAN_OPTIONS=detect_leaks=0")

@@ -245,7 +245,7 @@ void UiRenderer::drawHouseAds(const HouseAds& ads) {
         CardRect r = HouseAds::bannerRect(canvas_);
         quad(r.min, r.size, dark, UiShape::Round);
         quad(r.min + glm::vec2(14, 14), {72, 72}, yellow, UiShape::Round);
-        text("<b>GROUNDWORK</b>  more machines, more levels", r.min + glm::vec2(100, 0), r.size - glm::vec2(110, 0), 30,
+        text("<b>GROUNDWORK</b>  new machines inside", r.min + glm::vec2(100, 0), r.size - glm::vec2(110, 0), 30,
              white, "left");
     }
     if (ads.rectangleShown()) {

@@ -14,6 +14,12 @@
 #include "stb_image.h"
 #include "support/test_world.h"
 
+// Under the sanitizer preset: the GL driver, LLVM and SDL keep allocations until the process
+// ends; they are not ours to free.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libLLVM\nleak:swrast_dri\nleak:libEGL\nleak:libGLX\nleak:libSDL2\nleak:libdbus\nleak:libX11\n";
+}
+
 namespace gw {
 namespace {
 
