@@ -65,35 +65,34 @@ void main() {
 }
 )";
 
-// The sky: the view ray of each corner of a full-screen triangle is interpolated (it is
-// linear across the screen), so the fragment stage does no matrix work and no pow().
+// The sky: a dome of directions around the eye, coloured per vertex (the gradient and the sun's
+// glow are smooth), drawn at the far plane: the fragment stage only passes the colour on.
 const char* kSkyVertex = R"(
-uniform mat4 u_invViewProj;
+layout(location = 0) in vec3 a_dir;
+uniform mat4 u_viewProj;
 uniform vec3 u_eye;
-out vec3 v_ray;
-void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vec4 far = u_invViewProj * vec4(p, 1.0, 1.0);
-    v_ray = far.xyz / far.w - u_eye;
-    gl_Position = vec4(p, 0.99999, 1.0);
-}
-)";
-
-const char* kSkyFragment = R"(
-in vec3 v_ray;
 uniform vec3 u_zenith;
 uniform vec3 u_horizon;
 uniform vec3 u_ground;
 uniform vec3 u_sunDir;
 uniform vec3 u_sunColor;
-out vec4 fragColor;
+out vec3 v_color;
 void main() {
-    vec3 dir = normalize(v_ray);
+    vec3 dir = normalize(a_dir);
     vec3 color = dir.y > 0.0 ? mix(u_horizon, u_zenith, sqrt(dir.y)) : mix(u_horizon, u_ground, min(1.0, -dir.y * 6.0));
     float s = max(dot(dir, u_sunDir), 0.0);
     float s4 = s * s * s * s;
-    color += u_sunColor * (smoothstep(0.9990, 0.9996, s) + 0.18 * s4 * s4 * s4);
-    fragColor = vec4(color, 1.0);
+    v_color = color + u_sunColor * (0.18 * s4 * s4 * s4 + 0.25 * pow(s, 200.0));
+    vec4 p = u_viewProj * vec4(u_eye + dir * 100.0, 1.0);
+    gl_Position = vec4(p.xy, p.w * 0.99999, p.w);
+}
+)";
+
+const char* kSkyFragment = R"(
+in vec3 v_color;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(v_color, 1.0);
 }
 )";
 
@@ -144,7 +143,11 @@ SceneRenderer::~SceneRenderer() {
         glDeleteVertexArrays(1, &m.vao);
     }
     for (auto& [n, t] : textures_) glDeleteTextures(1, &t);
-    if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+    if (sky_.vao) {
+        glDeleteBuffers(1, &sky_.vbo);
+        glDeleteBuffers(1, &sky_.ibo);
+        glDeleteVertexArrays(1, &sky_.vao);
+    }
     if (particleVao_) glDeleteVertexArrays(1, &particleVao_);
     if (particleVbo_) glDeleteBuffers(1, &particleVbo_);
 }
@@ -154,7 +157,7 @@ bool SceneRenderer::init(GlslTarget target, std::string* error) {
     if (!texturedProgram_.build(target, kMeshVertex, std::string("#define TEXTURED\n") + kMeshFragment, error)) return false;
     if (!skyProgram_.build(target, kSkyVertex, kSkyFragment, error)) return false;
     if (!particleProgram_.build(target, kParticleVertex, kParticleFragment, error)) return false;
-    glGenVertexArrays(1, &emptyVao_);
+    buildSkyDome();
     glGenVertexArrays(1, &particleVao_);
     glGenBuffers(1, &particleVbo_);
     glBindVertexArray(particleVao_);
@@ -205,7 +208,8 @@ GLuint SceneRenderer::texture(const std::string& name) {
     glBindTexture(GL_TEXTURE_2D, t);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -311,20 +315,55 @@ void SceneRenderer::draw(Engine& engine, float aspect, float dt) {
     glBindVertexArray(0);
 }
 
+void SceneRenderer::buildSkyDome() {
+    // Rings of directions from straight down to straight up, closer together near the horizon
+    // where the colours change fastest.
+    const int rings = 24, segments = 32;
+    std::vector<float> dirs;
+    for (int r = 0; r <= rings; ++r) {
+        float t = float(r) / rings * 2.f - 1.f;                 // -1..1
+        float lat = 1.5707963f * t * std::abs(t);               // denser near 0
+        for (int k = 0; k <= segments; ++k) {
+            float lon = 6.2831853f * float(k) / segments;
+            dirs.insert(dirs.end(), {std::cos(lat) * std::cos(lon), std::sin(lat), std::cos(lat) * std::sin(lon)});
+        }
+    }
+    std::vector<std::uint16_t> idx;
+    for (int r = 0; r < rings; ++r)
+        for (int k = 0; k < segments; ++k) {
+            auto a = static_cast<std::uint16_t>(r * (segments + 1) + k), b = static_cast<std::uint16_t>(a + segments + 1);
+            idx.insert(idx.end(), {a, b, static_cast<std::uint16_t>(a + 1), static_cast<std::uint16_t>(a + 1), b,
+                                   static_cast<std::uint16_t>(b + 1)});
+        }
+    GpuMesh& dome = sky_;
+    glGenVertexArrays(1, &dome.vao);
+    glGenBuffers(1, &dome.vbo);
+    glGenBuffers(1, &dome.ibo);
+    glBindVertexArray(dome.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, dome.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dirs.size() * sizeof(float)), dirs.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, dome.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint16_t)), idx.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), reinterpret_cast<void*>(0));
+    glBindVertexArray(0);
+    dome.count = static_cast<GLsizei>(idx.size());
+}
+
 void SceneRenderer::drawSky(const CameraView& view, const glm::mat4& viewProj, const SkyLook& sky) {
     // The sky after the opaque meshes, at the far plane: only the pixels they left get shaded.
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     skyProgram_.use();
-    glUniformMatrix4fv(skyProgram_.uniform("u_invViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
+    glUniformMatrix4fv(skyProgram_.uniform("u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
     setVec3(skyProgram_, "u_eye", view.position);
     setVec3(skyProgram_, "u_zenith", sky.zenith);
     setVec3(skyProgram_, "u_horizon", sky.horizon);
     setVec3(skyProgram_, "u_ground", sky.ground);
     setVec3(skyProgram_, "u_sunDir", sky.sunDirection);
     setVec3(skyProgram_, "u_sunColor", sky.sunColor);
-    glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(sky_.vao);
+    glDrawElements(GL_TRIANGLES, sky_.count, GL_UNSIGNED_SHORT, nullptr);
     ++stats_.drawCalls;
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);

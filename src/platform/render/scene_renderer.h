@@ -41,6 +41,7 @@ private:
     struct GpuMesh { GLuint vao = 0, vbo = 0, ibo = 0; GLsizei count = 0; };
     const GpuMesh& mesh(const std::string& name);
     GLuint texture(const std::string& name);
+    void buildSkyDome();
     void drawSky(const CameraView& view, const glm::mat4& viewProj, const SkyLook& sky);
     void drawParticles(const glm::mat4& viewProj, const glm::vec3& right, const glm::vec3& up, const glm::vec3& eye,
                        const glm::vec3& fogColor, float fogDensity);
@@ -48,7 +49,8 @@ private:
     GlProgram meshProgram_, texturedProgram_, skyProgram_, particleProgram_;   // mesh: untextured
     std::map<std::string, GpuMesh> meshes_;
     std::map<std::string, GLuint> textures_;
-    GLuint emptyVao_ = 0, particleVao_ = 0, particleVbo_ = 0;
+    GpuMesh sky_;                       // the sky dome
+    GLuint particleVao_ = 0, particleVbo_ = 0;
     ParticleField particles_;
     std::vector<float> particleVertices_;
     SceneStats stats_;
