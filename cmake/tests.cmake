@@ -20,3 +20,8 @@ endforeach()
 
 # The demo player finishes every level of the shipped content headless.
 add_test(NAME demo_all_levels COMMAND groundwork demo --headless --content ${CMAKE_SOURCE_DIR}/content)
+# The windowed game renders offscreen (SDL's EGL driver, Mesa; no X display) and writes a PNG.
+add_test(NAME play_screenshot
+  COMMAND groundwork play --content ${CMAKE_SOURCE_DIR}/tests/render/fixture --data-dir ${CMAKE_BINARY_DIR}/play-test-data
+          --scene Work --frames 3 --screenshot ${CMAKE_BINARY_DIR}/play-test.png)
+set_tests_properties(play_screenshot PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ASAN_OPTIONS=detect_leaks=0")

@@ -1,46 +1,65 @@
-// groundwork play: the game. Until the window exists it runs the start scene headless.
+// groundwork play: the game in a window.
 #include "app/play.h"
 
 #include <cstdio>
 #include <string>
 
-#include "app/args.h"
 #include "app/app_types.h"
-#include "platform/core/engine.h"
+#include "app/args.h"
+#include "platform/window/play_session.h"
 
 namespace gw::app {
 
+namespace {
+
+bool number(const std::string& text, int& out) {
+    try {
+        size_t used = 0;
+        out = std::stoi(text, &used);
+        return used == text.size() && out > 0;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
 int play(int argc, char** argv) {
-    gw::BootOptions boot;
-    boot.contentDir = defaultContent();
+    gw::PlayOptions options;
+    options.boot.contentDir = defaultContent();
     std::string dataDir;
-    int frames = 600;
-    bool echo = false;
     for (int i = 2; i < argc; ++i) {
         std::string a = argv[i], v;
-        if (a == "--content") { if (!flagValue(i, argc, argv, v)) return 2; boot.contentDir = v; }
+        if (a == "--content") { if (!flagValue(i, argc, argv, v)) return 2; options.boot.contentDir = v; }
         else if (a == "--data-dir") { if (!flagValue(i, argc, argv, v)) return 2; dataDir = v; }
         else if (a == "--frames") {
             if (!flagValue(i, argc, argv, v)) return 2;
-            try { frames = std::stoi(v); } catch (...) { std::fprintf(stderr, "groundwork play: --frames needs a number\n"); return 2; }
-        } else if (a == "--log") echo = true;
+            if (!number(v, options.frames)) { std::fprintf(stderr, "groundwork play: --frames needs a whole number above 0\n"); return 2; }
+        } else if (a == "--screenshot") { if (!flagValue(i, argc, argv, v)) return 2; options.screenshot = v; }
+        else if (a == "--scene") { if (!flagValue(i, argc, argv, v)) return 2; options.boot.startScene = v; }
+        else if (a == "--mode") {
+            int mode = 0;
+            if (!flagValue(i, argc, argv, v)) return 2;
+            if (!number(v, mode) || mode > 2) { std::fprintf(stderr, "groundwork play: --mode needs 1 or 2\n"); return 2; }
+            options.boot.mode = mode;
+        } else if (a == "--size") {
+            if (!flagValue(i, argc, argv, v)) return 2;
+            auto x = v.find('x');
+            if (x == std::string::npos || !number(v.substr(0, x), options.width) || !number(v.substr(x + 1), options.height)) {
+                std::fprintf(stderr, "groundwork play: --size needs WIDTHxHEIGHT, e.g. 1280x720\n");
+                return 2;
+            }
+        } else if (a == "--log") options.echoLog = true;
         else { std::fprintf(stderr, "groundwork play: unknown argument '%s'\n", a.c_str()); return 2; }
     }
-    boot.dataDir = gw::SettingsStore::dataDirectory(dataDir);
+    if (!options.screenshot.empty() && options.frames <= 0) {
+        std::fprintf(stderr, "groundwork play: --screenshot needs --frames N\n");
+        return 2;
+    }
+    options.boot.dataDir = gw::SettingsStore::dataDirectory(dataDir);
     gw::Registry registry;
     gw::registerAppTypes(registry);
-    gw::Engine engine(registry);
-    engine.log().setEcho(echo);
-    std::printf("groundwork: no window yet; running the start scene headless for %d frames\n", frames);
-    if (!engine.boot(boot)) {
-        for (auto& l : engine.log().lines()) std::fprintf(stderr, "%s\n", l.c_str());
-        return 1;
-    }
-    for (int i = 0; i < frames && !engine.quitRequested(); ++i) engine.frame(1.0 / 60.0);
-    std::printf("groundwork: ended in scene %s after %d frames\n", engine.sceneName().c_str(), frames);
-    engine.shutdown(true);
-    return 0;
+    return gw::runPlaySession(registry, options);
 }
-
 
 } // namespace gw::app

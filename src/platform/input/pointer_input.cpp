@@ -1,5 +1,6 @@
 #include "platform/input/pointer_input.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/core/registry.h"
@@ -34,6 +35,31 @@ void pickIn(const Node& node, Vec2 point, const Node* ignore, const Node*& top) 
     if (&node == ignore || !usable(node)) return;
     if (hitBy(node, point)) top = &node;
     for (auto& child : node.children()) pickIn(*child, point, ignore, top);
+}
+
+// The control a finger on `hit` presses: the nearest node from it upward with a control or a script.
+Node* controlFor(Node* hit) {
+    for (Node* n = hit; n; n = n->parent()) {
+        if (n->get<Button>() || n->get<HoldButton>() || n->get<Stick>() || n->get<Slider>() || n->hasScripts()) return n;
+        if (n->get<Canvas>()) break;
+    }
+    return hit;
+}
+
+bool draggable(const Node& n) {
+    return n.hasScripts() && !n.get<Button>() && !n.get<HoldButton>() && !n.get<Stick>() && !n.get<Slider>();
+}
+
+void slideTo(Slider& slider, const Rect* rect, Vec2 point) {
+    if (!rect || rect->size.x <= 0) return;
+    float t = std::clamp((point.x - rect->canvasMin().x) / rect->size.x, 0.f, 1.f);
+    slider.setValue(slider.min + t * (slider.max - slider.min));
+}
+
+bool isWithin(const Node* inner, const Node* outer) {
+    for (const Node* n = inner; n; n = n->parent())
+        if (n == outer) return true;
+    return false;
 }
 
 } // namespace
@@ -114,6 +140,90 @@ Vec2 PointerInput::centreOf(const Node& element) const {
     for (const Node* n = &element; n; n = n->parent())
         if (auto* rect = n->get<Rect>()) return rect->canvasCenter();
     return Vec2(1920.f, 1080.f) * 0.5f;
+}
+
+} // namespace gw
+
+namespace gw {
+
+bool PointerInput::fingerDown(int id, Vec2 point) {
+    if (fingers_.count(id)) fingerUp(id, point);
+    Finger finger;
+    finger.start = point;
+    Node* hit = pick(point);
+    Node* control = hit ? controlFor(hit) : nullptr;
+    finger.element = NodeRef(control);
+    finger.captured = control != nullptr;
+    fingers_[id] = finger;
+    if (!control) return false;
+    press(*control);
+    if (usable(*control)) follow(*control, fingers_[id], point);
+    return true;
+}
+
+void PointerInput::fingerMove(int id, Vec2 point) {
+    auto it = fingers_.find(id);
+    if (it == fingers_.end()) return;
+    Node* control = it->second.element.get();
+    if (!control || !usable(*control)) return;
+    follow(*control, it->second, point);
+}
+
+void PointerInput::follow(Node& control, Finger& finger, Vec2 point) {
+    if (auto* stick = control.get<Stick>(); stick && stick->enabled()) {
+        stick->setDeflection(point - centreOf(control));
+        return;
+    }
+    if (auto* slider = control.get<Slider>(); slider && slider->enabled()) {
+        slideTo(*slider, control.get<Rect>(), point);
+        return;
+    }
+    if (!draggable(control)) return;
+    if (!finger.dragging) {
+        if (glm::length(point - finger.start) < kDragStart) return;
+        finger.dragging = true;
+        forEachScript(control, [](NodeScript& s) { s.onBeginDrag(); });
+        if (!usable(control)) return;
+    }
+    moveTo(control, point);
+    forEachScript(control, [](NodeScript& s) { s.onDrag(); });
+}
+
+bool PointerInput::fingerUp(int id, Vec2 point) {
+    auto it = fingers_.find(id);
+    if (it == fingers_.end()) return false;
+    Finger finger = it->second;
+    fingers_.erase(it);
+    Node* control = finger.element.get();
+    if (!control) return finger.captured;
+    if (!usable(*control)) return true;
+    if (finger.dragging) {
+        if (Node* target = pick(point, control))
+            forEachScript(*target, [control](NodeScript& s) { s.onDrop(*control); });
+        if (usable(*control)) forEachScript(*control, [](NodeScript& s) { s.onEndDrag(); });
+    }
+    if (!usable(*control)) return true;
+    auto* button = control->get<Button>();
+    bool wasPressed = button && button->pressed;
+    release(*control);
+    if (wasPressed && !finger.dragging && usable(*control) && isWithin(pick(point), control)) click(*control);
+    return true;
+}
+
+void PointerInput::cancelFingers() {
+    std::map<int, Finger> fingers;
+    fingers.swap(fingers_);
+    for (auto& [id, finger] : fingers) {
+        Node* control = finger.element.get();
+        if (!control || !usable(*control)) continue;
+        if (finger.dragging) forEachScript(*control, [](NodeScript& s) { s.onEndDrag(); });
+        if (usable(*control)) release(*control);
+    }
+}
+
+Node* PointerInput::capturedBy(int id) const {
+    auto it = fingers_.find(id);
+    return it == fingers_.end() ? nullptr : it->second.element.get();
 }
 
 } // namespace gw

@@ -1,0 +1,43 @@
+#pragma once
+// DejaVu Sans rasterised with stb_truetype into one single-channel atlas of signed-distance
+// glyphs (Latin-1 and Latin Extended-A), so text stays sharp at any size and bold is a thicker
+// threshold of the same glyphs. Metrics are in pixels at kBasePixels; scale them by size/kBasePixels.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace gw {
+
+struct GlyphInfo {
+    float u0, v0, u1, v1;    // atlas texture coordinates
+    float x0, y0;            // offset of the bitmap's top-left from the pen, y down
+    float width, height;     // bitmap size
+    float advance;
+};
+
+class FontAtlas {
+public:
+    static constexpr float kBasePixels = 48;
+    static constexpr int kAtlasSize = 1024;
+    static constexpr int kPadding = 6;            // texels of distance field around each glyph
+
+    // Loads the font file and bakes the atlas; false with a reason in *error.
+    bool load(const std::filesystem::path& file, std::string* error);
+    const GlyphInfo* glyph(char32_t codepoint) const;   // '?' for a missing code point
+    float kerning(char32_t a, char32_t b) const;
+    float ascent() const { return ascent_; }
+    float descent() const { return descent_; }        // negative
+    float lineHeight() const { return ascent_ - descent_ + lineGap_; }
+    const std::vector<std::uint8_t>& pixels() const { return pixels_; }   // kAtlasSize^2, row 0 on top
+
+private:
+    std::vector<unsigned char> file_;
+    std::vector<unsigned char> info_;             // stbtt_fontinfo storage
+    std::map<char32_t, GlyphInfo> glyphs_;
+    std::vector<std::uint8_t> pixels_;
+    float scale_ = 1, ascent_ = 0, descent_ = 0, lineGap_ = 0;
+};
+
+} // namespace gw

@@ -1,0 +1,62 @@
+#include "platform/render/gl_program.h"
+
+#include <vector>
+
+namespace gw {
+
+std::string shaderSource(GlslTarget target, const std::string& body, bool fragment) {
+    if (target == GlslTarget::Es300)
+        return std::string("#version 300 es\n") + (fragment ? "precision mediump float;\n" : "precision highp float;\n") + body;
+    return "#version 330 core\n" + body;
+}
+
+namespace {
+GLuint compile(GLenum stage, const std::string& source, std::string* error) {
+    GLuint s = glCreateShader(stage);
+    const char* text = source.c_str();
+    glShaderSource(s, 1, &text, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        GLint len = 0;
+        glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
+        std::vector<char> log(static_cast<size_t>(len > 1 ? len : 1));
+        glGetShaderInfoLog(s, len, nullptr, log.data());
+        if (error) *error = std::string(stage == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") + log.data();
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+} // namespace
+
+GlProgram::~GlProgram() {
+    if (id_) glDeleteProgram(id_);
+}
+
+bool GlProgram::build(GlslTarget target, const std::string& vertexBody, const std::string& fragmentBody, std::string* error) {
+    GLuint vs = compile(GL_VERTEX_SHADER, shaderSource(target, vertexBody, false), error);
+    if (!vs) return false;
+    GLuint fs = compile(GL_FRAGMENT_SHADER, shaderSource(target, fragmentBody, true), error);
+    if (!fs) { glDeleteShader(vs); return false; }
+    id_ = glCreateProgram();
+    glAttachShader(id_, vs);
+    glAttachShader(id_, fs);
+    glLinkProgram(id_);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(id_, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {0};
+        glGetProgramInfoLog(id_, sizeof log, nullptr, log);
+        if (error) *error = std::string("link: ") + log;
+        glDeleteProgram(id_);
+        id_ = 0;
+        return false;
+    }
+    return true;
+}
+
+} // namespace gw

@@ -1,0 +1,47 @@
+#pragma once
+// One frame on the screen: the 3D scene, then the UI canvases, the house-ad cards and the
+// overlays, into the current GL context's default framebuffer. Also reads the frame back
+// for screenshots.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/input/screen_space.h"
+#include "platform/render/font_atlas.h"
+#include "platform/render/gl_program.h"
+#include "platform/render/scene_renderer.h"
+#include "platform/render/ui_renderer.h"
+
+namespace gw {
+
+class Engine;
+class HouseAds;
+
+struct Overlay {
+    const HouseAds* ads = nullptr;       // cards to draw, if any
+    std::vector<std::string> help;       // help lines; empty = no help overlay
+    std::string helpTitle;
+    std::string hint;                    // a small line in the bottom-left corner
+};
+
+class Renderer {
+public:
+    // Needs a current GL 3.3 core context. False with a reason (shader, font) in *error.
+    bool init(GlslTarget target, std::string* error);
+    void render(Engine& engine, const ScreenSpace& screen, const Overlay& overlay, float dt);
+    // The default framebuffer as RGBA8 rows, top row first.
+    std::vector<std::uint8_t> readPixels(int width, int height) const;
+    const SceneStats& sceneStats() const { return scene_.stats(); }
+
+private:
+    FontAtlas font_;
+    SceneRenderer scene_;
+    UiRenderer ui_;
+};
+
+// Writes RGBA8 rows (top first) as a PNG; false on a write error.
+bool writePng(const std::filesystem::path& file, const std::vector<std::uint8_t>& rgba, int width, int height);
+
+} // namespace gw

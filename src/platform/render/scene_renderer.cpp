@@ -1,0 +1,395 @@
+#include "platform/render/scene_renderer.h"
+
+#include <algorithm>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/camera/camera_view.h"
+#include "platform/core/components.h"
+#include "platform/core/engine.h"
+#include "platform/render/mesh_data.h"
+#include "platform/render/procedural_textures.h"
+#include "platform/render/sky.h"
+
+namespace gw {
+
+namespace {
+
+// Lighting and fog are worked out per vertex (the meshes are low-poly with flat faces, and the
+// plane is a grid), so the fragment stage is one texture read and a mix: cheap on a software
+// renderer.
+const char* kMeshVertex = R"(
+layout(location = 0) in vec3 a_pos;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+uniform mat4 u_model;
+uniform mat4 u_viewProj;
+uniform mat3 u_normalMat;
+uniform vec4 u_uv;
+uniform vec3 u_sunDir;
+uniform vec3 u_sunColor;
+uniform vec3 u_skyColor;
+uniform vec3 u_groundColor;
+uniform vec3 u_eye;
+uniform float u_fogDensity;
+out vec3 v_light;
+out vec2 v_uv;
+out float v_fog;
+void main() {
+    vec4 world = u_model * vec4(a_pos, 1.0);
+    vec3 n = normalize(u_normalMat * a_normal);
+    float sun = max(dot(n, u_sunDir), 0.0);
+    v_light = mix(u_groundColor, u_skyColor, n.y * 0.5 + 0.5) * 0.62 + u_sunColor * sun * 0.72;
+    float d = length(world.xyz - u_eye) * u_fogDensity;
+    v_fog = clamp(1.0 - exp(-d * d), 0.0, 1.0);
+    v_uv = a_uv * u_uv.xy + u_uv.zw;
+    gl_Position = u_viewProj * world;
+}
+)";
+
+const char* kMeshFragment = R"(
+in vec3 v_light;
+in vec2 v_uv;
+in float v_fog;
+uniform vec4 u_color;
+uniform sampler2D u_tex;
+uniform vec3 u_fogColor;
+out vec4 fragColor;
+void main() {
+#if defined(TEXTURED)
+    vec3 color = u_color.rgb * texture(u_tex, v_uv).rgb * v_light;
+#else
+    vec3 color = u_color.rgb * v_light;
+#endif
+    fragColor = vec4(mix(color, u_fogColor, v_fog), u_color.a);
+}
+)";
+
+// The sky: a dome of directions around the eye, coloured per vertex (the gradient and the sun's
+// glow are smooth), drawn at the far plane: the fragment stage only passes the colour on.
+const char* kSkyVertex = R"(
+layout(location = 0) in vec3 a_dir;
+uniform mat4 u_viewProj;
+uniform vec3 u_eye;
+uniform vec3 u_zenith;
+uniform vec3 u_horizon;
+uniform vec3 u_ground;
+uniform vec3 u_sunDir;
+uniform vec3 u_sunColor;
+out vec3 v_color;
+void main() {
+    vec3 dir = normalize(a_dir);
+    vec3 color = dir.y > 0.0 ? mix(u_horizon, u_zenith, sqrt(dir.y)) : mix(u_horizon, u_ground, min(1.0, -dir.y * 6.0));
+    float s = max(dot(dir, u_sunDir), 0.0);
+    float s4 = s * s * s * s;
+    v_color = color + u_sunColor * (0.18 * s4 * s4 * s4 + 0.25 * pow(s, 200.0));
+    vec4 p = u_viewProj * vec4(u_eye + dir * 100.0, 1.0);
+    gl_Position = vec4(p.xy, p.w * 0.99999, p.w);
+}
+)";
+
+const char* kSkyFragment = R"(
+in vec3 v_color;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(v_color, 1.0);
+}
+)";
+
+const char* kParticleVertex = R"(
+layout(location = 0) in vec3 a_pos;
+layout(location = 1) in vec2 a_corner;
+layout(location = 2) in vec4 a_color;
+uniform mat4 u_viewProj;
+uniform vec3 u_eye;
+uniform vec3 u_fogColor;
+uniform float u_fogDensity;
+out vec2 v_corner;
+out vec4 v_color;
+void main() {
+    float d = length(a_pos - u_eye) * u_fogDensity;
+    float fog = clamp(1.0 - exp(-d * d), 0.0, 1.0);
+    v_corner = a_corner;
+    v_color = vec4(mix(a_color.rgb, u_fogColor, fog), a_color.a);
+    gl_Position = u_viewProj * vec4(a_pos, 1.0);
+}
+)";
+
+const char* kParticleFragment = R"(
+in vec2 v_corner;
+in vec4 v_color;
+out vec4 fragColor;
+void main() {
+    float a = v_color.a * clamp((1.0 - dot(v_corner, v_corner)) * 2.5, 0.0, 1.0);
+    fragColor = vec4(v_color.rgb, a);
+}
+)";
+
+void setVec3(const GlProgram& p, const char* name, const glm::vec3& v) { glUniform3fv(p.uniform(name), 1, glm::value_ptr(v)); }
+
+struct DrawItem {
+    const MeshRenderer* renderer;
+    glm::vec4 color;
+    std::string texture;
+    float distance;    // from the eye to the node, metres
+};
+
+} // namespace
+
+SceneRenderer::~SceneRenderer() {
+    for (auto& [n, m] : meshes_) {
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+        glDeleteVertexArrays(1, &m.vao);
+    }
+    for (auto& [n, t] : textures_) glDeleteTextures(1, &t);
+    if (sky_.vao) {
+        glDeleteBuffers(1, &sky_.vbo);
+        glDeleteBuffers(1, &sky_.ibo);
+        glDeleteVertexArrays(1, &sky_.vao);
+    }
+    if (particleVao_) glDeleteVertexArrays(1, &particleVao_);
+    if (particleVbo_) glDeleteBuffers(1, &particleVbo_);
+}
+
+bool SceneRenderer::init(GlslTarget target, std::string* error) {
+    if (!meshProgram_.build(target, kMeshVertex, kMeshFragment, error)) return false;
+    if (!texturedProgram_.build(target, kMeshVertex, std::string("#define TEXTURED\n") + kMeshFragment, error)) return false;
+    if (!skyProgram_.build(target, kSkyVertex, kSkyFragment, error)) return false;
+    if (!particleProgram_.build(target, kParticleVertex, kParticleFragment, error)) return false;
+    buildSkyDome();
+    glGenVertexArrays(1, &particleVao_);
+    glGenBuffers(1, &particleVbo_);
+    glBindVertexArray(particleVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    const GLsizei stride = 9 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
+    glBindVertexArray(0);
+    return true;
+}
+
+const SceneRenderer::GpuMesh& SceneRenderer::mesh(const std::string& name) {
+    auto it = meshes_.find(name);
+    if (it != meshes_.end()) return it->second;
+    MeshData data = buildPrimitiveMesh(name);
+    GpuMesh m;
+    glGenVertexArrays(1, &m.vao);
+    glGenBuffers(1, &m.vbo);
+    glGenBuffers(1, &m.ibo);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)), data.indices.data(), GL_STATIC_DRAW);
+    const GLsizei stride = sizeof(MeshVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glBindVertexArray(0);
+    m.count = static_cast<GLsizei>(data.indices.size());
+    return meshes_[name] = m;
+}
+
+GLuint SceneRenderer::texture(const std::string& name) {
+    auto it = textures_.find(name);
+    if (it != textures_.end()) return it->second;
+    const int size = 128;
+    std::vector<std::uint8_t> px = makeTexture(name, size);
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    // Nearest texels from the nearest mip level: half the cost of filtering on a software
+    // renderer, and the mip levels keep distant ground from sparkling.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    return textures_[name] = t;
+}
+
+void SceneRenderer::draw(Engine& engine, float aspect, float dt) {
+    stats_ = SceneStats{};
+    CameraView view = activeCameraView(engine);
+    glm::mat4 viewProj = projectionMatrix(view, aspect) * viewMatrix(view);
+    SkyLook sky = sceneSky(engine);
+
+
+    // What to draw: resolved colour and texture of each renderer; opaque first, then translucent.
+    std::vector<DrawItem> items;
+    const auto& materials = engine.scene().materials;
+    for (MeshRenderer* r : engine.findAll<MeshRenderer>()) {
+        if (!r->enabled()) continue;
+        DrawItem item{r, r->color, r->texture, glm::distance(r->node().position(), view.position)};
+        if (!r->material.name.empty()) {
+            auto it = materials.find(r->material.name);
+            if (it != materials.end() && it->second.sky.empty()) { item.color = it->second.color; item.texture = it->second.texture; }
+        }
+        if (item.color.w <= 0.f) continue;
+        items.push_back(std::move(item));
+    }
+    // Opaque ones near to far and ground planes after them (the depth test then skips the
+    // fragments they hide), translucent ones far to near.
+    std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+        bool ta = a.color.w < 1.f, tb = b.color.w < 1.f;
+        if (ta != tb) return !ta;
+        if (ta) return a.distance > b.distance;
+        bool pa = a.renderer->mesh == "plane", pb = b.renderer->mesh == "plane";
+        if (pa != pb) return !pa;
+        return a.distance < b.distance;
+    });
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    for (GlProgram* p : {&meshProgram_, &texturedProgram_}) {
+        p->use();
+        glUniformMatrix4fv(p->uniform("u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        setVec3(*p, "u_sunDir", sky.sunDirection);
+        setVec3(*p, "u_sunColor", sky.sunColor);
+        setVec3(*p, "u_skyColor", sky.zenith * 0.5f + sky.horizon * 0.5f);
+        setVec3(*p, "u_groundColor", sky.ground);
+        setVec3(*p, "u_fogColor", sky.horizon);
+        setVec3(*p, "u_eye", view.position);
+        glUniform1f(p->uniform("u_fogDensity"), sky.fogDensity);
+        glUniform1i(p->uniform("u_tex"), 0);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    size_t opaque = 0;
+    while (opaque < items.size() && items[opaque].color.w >= 1.f) ++opaque;
+    std::string boundTexture;
+    const GlProgram* current = nullptr;
+    bool blending = false;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const DrawItem& item = items[i];
+        if (i == opaque) { drawSky(view, viewProj, sky); current = nullptr; }
+        bool textured = item.texture != "none" && !item.texture.empty();
+        const GlProgram* program = textured ? &texturedProgram_ : &meshProgram_;
+        if (program != current) { program->use(); current = program; }
+        if (textured && item.texture != boundTexture) {
+            glBindTexture(GL_TEXTURE_2D, texture(item.texture));
+            boundTexture = item.texture;
+        }
+        if (item.color.w < 1.f && !blending) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+            blending = true;
+        }
+        const Node& n = item.renderer->node();
+        const glm::mat4& model = n.localToWorld();
+        glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
+        glm::vec2 tiling(1.f);
+        if (item.renderer->mesh == "plane" && item.texture != "none") {
+            glm::vec3 s = n.lossyScale();
+            tiling = glm::max(glm::vec2(1.f), glm::vec2(std::abs(s.x), std::abs(s.z)) * 2.5f);
+        }
+        glUniformMatrix4fv(program->uniform("u_model"), 1, GL_FALSE, glm::value_ptr(model));
+        glUniformMatrix3fv(program->uniform("u_normalMat"), 1, GL_FALSE, glm::value_ptr(normalMat));
+        glUniform4fv(program->uniform("u_color"), 1, glm::value_ptr(item.color));
+        glUniform4f(program->uniform("u_uv"), tiling.x, tiling.y, item.renderer->textureOffset.x, item.renderer->textureOffset.y);
+        const GpuMesh& m = mesh(item.renderer->mesh);
+        glBindVertexArray(m.vao);
+        glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_SHORT, nullptr);
+        ++stats_.drawCalls;
+        stats_.triangles += m.count / 3;
+    }
+    if (opaque == items.size()) drawSky(view, viewProj, sky);
+    glDisable(GL_CULL_FACE);
+
+    particles_.update(engine, dt);
+    glm::vec3 right = view.rotation * glm::vec3(1, 0, 0), up = view.rotation * glm::vec3(0, 1, 0);
+    drawParticles(viewProj, right, up, view.position, sky.horizon, sky.fogDensity);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+void SceneRenderer::buildSkyDome() {
+    // Rings of directions from straight down to straight up, closer together near the horizon
+    // where the colours change fastest.
+    const int rings = 24, segments = 32;
+    std::vector<float> dirs;
+    for (int r = 0; r <= rings; ++r) {
+        float t = float(r) / rings * 2.f - 1.f;                 // -1..1
+        float lat = 1.5707963f * t * std::abs(t);               // denser near 0
+        for (int k = 0; k <= segments; ++k) {
+            float lon = 6.2831853f * float(k) / segments;
+            dirs.insert(dirs.end(), {std::cos(lat) * std::cos(lon), std::sin(lat), std::cos(lat) * std::sin(lon)});
+        }
+    }
+    std::vector<std::uint16_t> idx;
+    for (int r = 0; r < rings; ++r)
+        for (int k = 0; k < segments; ++k) {
+            auto a = static_cast<std::uint16_t>(r * (segments + 1) + k), b = static_cast<std::uint16_t>(a + segments + 1);
+            idx.insert(idx.end(), {a, b, static_cast<std::uint16_t>(a + 1), static_cast<std::uint16_t>(a + 1), b,
+                                   static_cast<std::uint16_t>(b + 1)});
+        }
+    GpuMesh& dome = sky_;
+    glGenVertexArrays(1, &dome.vao);
+    glGenBuffers(1, &dome.vbo);
+    glGenBuffers(1, &dome.ibo);
+    glBindVertexArray(dome.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, dome.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dirs.size() * sizeof(float)), dirs.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, dome.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint16_t)), idx.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), reinterpret_cast<void*>(0));
+    glBindVertexArray(0);
+    dome.count = static_cast<GLsizei>(idx.size());
+}
+
+void SceneRenderer::drawSky(const CameraView& view, const glm::mat4& viewProj, const SkyLook& sky) {
+    // The sky after the opaque meshes, at the far plane: only the pixels they left get shaded.
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    skyProgram_.use();
+    glUniformMatrix4fv(skyProgram_.uniform("u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    setVec3(skyProgram_, "u_eye", view.position);
+    setVec3(skyProgram_, "u_zenith", sky.zenith);
+    setVec3(skyProgram_, "u_horizon", sky.horizon);
+    setVec3(skyProgram_, "u_ground", sky.ground);
+    setVec3(skyProgram_, "u_sunDir", sky.sunDirection);
+    setVec3(skyProgram_, "u_sunColor", sky.sunColor);
+    glBindVertexArray(sky_.vao);
+    glDrawElements(GL_TRIANGLES, sky_.count, GL_UNSIGNED_SHORT, nullptr);
+    ++stats_.drawCalls;
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+}
+
+void SceneRenderer::drawParticles(const glm::mat4& viewProj, const glm::vec3& right, const glm::vec3& up, const glm::vec3& eye,
+                                  const glm::vec3& fogColor, float fogDensity) {
+    particleVertices_.clear();
+    particles_.buildQuads(right, up, particleVertices_);
+    stats_.particles = static_cast<int>(particles_.count());
+    if (particleVertices_.empty()) return;
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    particleProgram_.use();
+    glUniformMatrix4fv(particleProgram_.uniform("u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    setVec3(particleProgram_, "u_eye", eye);
+    setVec3(particleProgram_, "u_fogColor", fogColor);
+    glUniform1f(particleProgram_.uniform("u_fogDensity"), fogDensity);
+    glBindVertexArray(particleVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleVertices_.size() * sizeof(float)), particleVertices_.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(particleVertices_.size() / 9));
+    ++stats_.drawCalls;
+}
+
+} // namespace gw

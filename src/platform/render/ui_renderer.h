@@ -1,0 +1,67 @@
+#pragma once
+// Draws the UI over the 3D view: every active Canvas of the scene in tree order (images with
+// colour, alpha, fill and shape; texts; button pressed/disabled looks; sliders; stick knobs),
+// then the house-ad cards and the help overlay. Everything of one frame is one batch of quads
+// drawn in order with one draw call; shapes are signed-distance figures in the fragment shader
+// and text samples the distance-field font atlas. Quads go to the GPU in one buffer, drawn in
+// order in runs by kind (flat, round/circle, icon, text), each kind with a shader of its own so
+// that a software renderer shades no more than each needs.
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/render/gl_program.h"
+
+namespace gw {
+
+class Engine;
+class FontAtlas;
+class HouseAds;
+class Node;
+
+enum class UiShape { Rect = 0, Round = 1, Circle = 2, Arrow = 3, Lock = 4, Hand = 5 };
+UiShape uiShapeByName(const std::string& name);
+
+class UiRenderer {
+public:
+    UiRenderer() = default;
+    ~UiRenderer();
+    UiRenderer(const UiRenderer&) = delete;
+    UiRenderer& operator=(const UiRenderer&) = delete;
+
+    bool init(GlslTarget target, const FontAtlas& font, std::string* error);
+    // Starts a frame on a canvas of this size (canvas units) and pixels per unit.
+    void begin(glm::vec2 canvasSize, float pixelsPerUnit);
+    void drawScene(Engine& engine);
+    void drawHouseAds(const HouseAds& ads);
+    void drawHelp(const std::vector<std::string>& lines, const std::string& title);
+    void drawHint(const std::string& text);
+    void end();                                   // uploads and draws the batch
+
+    void quad(glm::vec2 min, glm::vec2 size, const glm::vec4& color, UiShape shape, float fill = 1.f);
+    void text(const std::string& richText, glm::vec2 min, glm::vec2 size, float fontSize, const glm::vec4& color,
+              const std::string& align);
+    size_t vertexCount() const { return vertices_.size() / kFloats; }
+
+private:
+    static constexpr int kFloats = 12;            // x y u v r g b a kind fill w h
+    static constexpr int kPasses = 4;
+    enum class Pass { Flat = 0, Round = 1, Icon = 2, Text = 3 };
+    struct Run { Pass pass; GLint first; GLsizei count; };
+    static Pass passOf(float kind);
+    struct Affine { glm::vec2 scale{1.f}, offset{0.f}; };
+    void drawNode(Node& node, Affine parent);
+    void push(glm::vec2 a, glm::vec2 b, glm::vec2 uvA, glm::vec2 uvB, const glm::vec4& color, float kind, float fill,
+              glm::vec2 pixelSize, float shear = 0);
+
+    const FontAtlas* font_ = nullptr;
+    GlProgram programs_[kPasses];
+    GLuint vao_ = 0, vbo_ = 0, atlas_ = 0;
+    glm::vec2 canvas_{1920.f, 1080.f};
+    float pixelsPerUnit_ = 1;
+    std::vector<float> vertices_;
+    std::vector<Run> runs_;
+};
+
+} // namespace gw

@@ -1,0 +1,319 @@
+#include "platform/window/play_session.h"
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include "platform/ads/house_ads.h"
+#include "platform/audio/sdl_audio_device.h"
+#include "platform/input/device_axes.h"
+#include "platform/input/focus_pause.h"
+#include "platform/input/panel_layout.h"
+#include "platform/input/pointer_input.h"
+#include "platform/input/touch_router.h"
+#include "platform/render/renderer.h"
+#include "platform/window/sdl_window.h"
+
+namespace gw {
+
+namespace {
+
+constexpr int kMouseFinger = 0;
+constexpr double kHintSeconds = 8;
+
+// Key names of DeviceAxes; "" for keys it does not use.
+std::string keyName(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) return std::string(1, static_cast<char>('a' + (k - SDLK_a)));
+    if (k >= SDLK_0 && k <= SDLK_9) return std::string(1, static_cast<char>('0' + (k - SDLK_0)));
+    switch (k) {
+    case SDLK_UP: return "up";
+    case SDLK_DOWN: return "down";
+    case SDLK_LEFT: return "left";
+    case SDLK_RIGHT: return "right";
+    default: return "";
+    }
+}
+
+// Everything that lives for one run of the window, in the order it must be built.
+class Session {
+public:
+    Session(const Registry& registry, const PlayOptions& options)
+        : options_(options), engine_(registry), pointer_(engine_), layout_(engine_),
+          router_(engine_, pointer_, &layout_, &ads_) {}
+
+    int run();
+
+private:
+    bool handle(const SDL_Event& e);       // false: the window was closed
+    void pointerEvent(const SDL_Event& e);
+    void controllerEvent(const SDL_Event& e);
+    int fingerSlot(SDL_FingerID id);
+    Vec2 mousePixel(int x, int y) const;
+    Overlay overlay(double elapsed) const;
+
+    PlayOptions options_;
+    SdlWindow window_;
+    Renderer renderer_;
+    SdlAudioDevice audio_;
+    Engine engine_;
+    HouseAds ads_;
+    PointerInput pointer_;
+    PanelLayout layout_;
+    TouchRouter router_;
+    DeviceAxes devices_;
+    FocusPause focus_;
+    std::map<SDL_FingerID, int> fingers_;
+    std::map<SDL_JoystickID, SDL_GameController*> pads_;
+    bool mouseDown_ = false;
+    bool help_ = false;
+};
+
+int Session::run() {
+    WindowOptions wo;
+    wo.width = options_.width;
+    wo.height = options_.height;
+    wo.allowOffscreen = options_.frames > 0;
+    std::string error;
+    if (!window_.open(wo, &error)) {
+        std::fprintf(stderr, "groundwork play: %s\n", error.c_str());
+        return 1;
+    }
+    if (!renderer_.init(GlslTarget::Desktop330, &error)) {
+        std::fprintf(stderr, "groundwork play: %s\n", error.c_str());
+        return 1;
+    }
+    bool realTime = options_.frames <= 0;
+    if (realTime && !audio_.open(&error)) std::fprintf(stderr, "groundwork play: %s\n", error.c_str());
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+
+    engine_.log().setEcho(options_.echoLog);
+#if GW_ADS_ENABLED
+    engine_.ads().setService(&ads_);
+#endif
+    engine_.linkOpener = [](const std::string& url) { SDL_OpenURL(url.c_str()); };
+    if (!engine_.boot(options_.boot)) {
+        for (auto& l : engine_.log().lines()) std::fprintf(stderr, "%s\n", l.c_str());
+        engine_.shutdown(false);
+        return 1;
+    }
+
+    auto last = std::chrono::steady_clock::now();
+    double elapsed = 0;
+    int frame = 0;
+    bool open = true;
+    while (open && !engine_.quitRequested()) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+            if (!handle(e)) open = false;
+        if (!open) break;
+        auto now = std::chrono::steady_clock::now();
+        double dt = realTime ? std::chrono::duration<double>(now - last).count() : 1.0 / 60.0;
+        last = now;
+        if (dt > 0.1) dt = 0.1;
+        elapsed += dt;
+
+        ScreenSpace screen = window_.screen();
+        fitCanvases(engine_, screen);
+        router_.setScreen(screen);
+        layout_.apply(screen);
+        devices_.apply(engine_, pointer_);
+        engine_.frame(dt);
+        ads_.advance(dt);
+        audio_.sync(engine_);
+        renderer_.render(engine_, screen, overlay(elapsed), engine_.deltaTime());
+        ++frame;
+        if (options_.frames > 0 && frame >= options_.frames) {
+            if (!options_.screenshot.empty()) {
+                int w = static_cast<int>(screen.width), h = static_cast<int>(screen.height);
+                if (!writePng(options_.screenshot, renderer_.readPixels(w, h), w, h)) {
+                    std::fprintf(stderr, "groundwork play: cannot write %s\n", options_.screenshot.string().c_str());
+                    engine_.shutdown(true);
+                    return 1;
+                }
+            }
+            break;
+        }
+        window_.swap();
+    }
+    engine_.shutdown(true);
+    for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
+    return 0;
+}
+
+Overlay Session::overlay(double elapsed) const {
+    Overlay o;
+    o.ads = &ads_;
+    if (help_) {
+        o.help = devices_.helpLines();
+        o.help.push_back("F1  this help      F2  arrange the controls      F11  fullscreen");
+        o.helpTitle = "Keys";
+    }
+    if (layout_.editing()) o.hint = "Arranging controls: drag to move, mouse wheel to resize, F2 when done";
+    else if (options_.frames <= 0 && elapsed < kHintSeconds) o.hint = "F1: keys and controls";
+    return o;
+}
+
+Vec2 Session::mousePixel(int x, int y) const {
+    float r = window_.pixelRatio();
+    return Vec2(static_cast<float>(x) * r, static_cast<float>(y) * r);
+}
+
+int Session::fingerSlot(SDL_FingerID id) {
+    auto it = fingers_.find(id);
+    if (it != fingers_.end()) return it->second;
+    int slot = 1;
+    for (bool taken = true; taken; ++slot) {
+        taken = false;
+        for (auto& [k, v] : fingers_) if (v == slot) taken = true;
+        if (!taken) break;
+    }
+    fingers_[id] = slot;
+    return slot;
+}
+
+bool Session::handle(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_QUIT: return false;
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            focus_.leave(engine_, false);
+            router_.cancel();
+            devices_.releaseAll();
+            mouseDown_ = false;
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN: focus_.leave(engine_, true); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_RESTORED: focus_.comeBack(engine_); break;
+        default: break;
+        }
+        break;
+    case SDL_APP_WILLENTERBACKGROUND: focus_.leave(engine_, true); break;
+    case SDL_APP_DIDENTERFOREGROUND: focus_.comeBack(engine_); break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        bool down = e.type == SDL_KEYDOWN;
+        SDL_Keycode k = e.key.keysym.sym;
+        if (down && !e.key.repeat) {
+            if (k == SDLK_F11 || (k == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) { window_.toggleFullscreen(); break; }
+            if (k == SDLK_F1) { help_ = !help_; break; }
+            if (k == SDLK_F2) { layout_.setEditing(!layout_.editing()); router_.cancel(); break; }
+        }
+        if (!e.key.repeat) {
+            std::string name = keyName(k);
+            if (!name.empty()) devices_.setKey(name, down);
+        }
+        break;
+    }
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERAXISMOTION:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: controllerEvent(e); break;
+    default: pointerEvent(e); break;
+    }
+    return true;
+}
+
+void Session::pointerEvent(const SDL_Event& e) {
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(window_.handle(), &dw, &dh);
+    switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
+        mouseDown_ = true;
+        router_.down(kMouseFinger, mousePixel(e.button.x, e.button.y));
+        break;
+    case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) return;
+        router_.move(kMouseFinger, mousePixel(e.motion.x, e.motion.y));
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) return;
+        mouseDown_ = false;
+        router_.up(kMouseFinger, mousePixel(e.button.x, e.button.y));
+        break;
+    case SDL_MOUSEWHEEL: {
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        router_.wheel(mousePixel(x, y), static_cast<float>(e.wheel.y));
+        break;
+    }
+    case SDL_FINGERDOWN:
+        router_.down(fingerSlot(e.tfinger.fingerId), Vec2(e.tfinger.x * dw, e.tfinger.y * dh));
+        break;
+    case SDL_FINGERMOTION:
+        router_.move(fingerSlot(e.tfinger.fingerId), Vec2(e.tfinger.x * dw, e.tfinger.y * dh));
+        break;
+    case SDL_FINGERUP:
+        router_.up(fingerSlot(e.tfinger.fingerId), Vec2(e.tfinger.x * dw, e.tfinger.y * dh));
+        fingers_.erase(e.tfinger.fingerId);
+        break;
+    default: break;
+    }
+}
+
+void Session::controllerEvent(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+        if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
+            pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+        break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        if (auto it = pads_.find(e.cdevice.which); it != pads_.end()) {
+            SDL_GameControllerClose(it->second);
+            pads_.erase(it);
+            devices_.releaseAll();
+        }
+        break;
+    case SDL_CONTROLLERAXISMOTION: {
+        float v = static_cast<float>(e.caxis.value) / 32767.f;
+        switch (e.caxis.axis) {
+        case SDL_CONTROLLER_AXIS_LEFTX: devices_.setPadAxis(PadAxis::LeftX, v); break;
+        case SDL_CONTROLLER_AXIS_LEFTY: devices_.setPadAxis(PadAxis::LeftY, -v); break;
+        case SDL_CONTROLLER_AXIS_RIGHTX: devices_.setPadAxis(PadAxis::RightX, v); break;
+        case SDL_CONTROLLER_AXIS_RIGHTY: devices_.setPadAxis(PadAxis::RightY, -v); break;
+        default: break;
+        }
+        break;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+        bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+        switch (e.cbutton.button) {
+        case SDL_CONTROLLER_BUTTON_A: devices_.setPadButton(PadButton::A, down); break;
+        case SDL_CONTROLLER_BUTTON_B: devices_.setPadButton(PadButton::B, down); break;
+        case SDL_CONTROLLER_BUTTON_X: devices_.setPadButton(PadButton::X, down); break;
+        case SDL_CONTROLLER_BUTTON_Y: devices_.setPadButton(PadButton::Y, down); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: devices_.setPadButton(PadButton::DpadUp, down); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: devices_.setPadButton(PadButton::DpadDown, down); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: devices_.setPadButton(PadButton::DpadLeft, down); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: devices_.setPadButton(PadButton::DpadRight, down); break;
+        case SDL_CONTROLLER_BUTTON_START: if (down) help_ = !help_; break;
+        default: break;
+        }
+        break;
+    }
+    default: break;
+    }
+}
+
+} // namespace
+
+int runPlaySession(const Registry& registry, const PlayOptions& options) {
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetMainReady();
+    int code = 0;
+    {
+        Session session(registry, options);
+        code = session.run();
+    }
+    SDL_Quit();
+    return code;
+}
+
+} // namespace gw
