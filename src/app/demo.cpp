@@ -18,6 +18,8 @@
 #include "platform/core/engine.h"
 #include "platform/core/registry.h"
 #include "platform/core/settings_store.h"
+#include "platform/input/pointer_input.h"
+#include "platform/window/play_session.h"
 
 namespace fs = std::filesystem;
 
@@ -26,6 +28,7 @@ namespace gw::app {
 namespace {
 
 constexpr int kFreePlayLevel = 11;
+const char* const kBriefingClose = "/MainCanvas/Briefing/Panel/Close";   // the briefing's close button
 constexpr int kLevelsModeOne = 11;
 constexpr int kLevelsModeTwo = 10;
 
@@ -159,6 +162,13 @@ private:
             logCursor_ = engine_.log().lines().size();
             player->setActive(true);
         }
+        // A player reads the briefing and closes it once it shows (the frame after the interface
+        // came up, when the briefing has started), so the camera shows the work.
+        if (!briefingClosed_ && ++framesPlayed_ > 2)
+            if (Node* close = engine_.find(kBriefingClose); close && close->activeInHierarchy()) {
+                PointerInput(engine_).click(*close);
+                briefingClosed_ = true;
+            }
         if (isFreePlay(level_) ? countFull() : levelCompleteShown()) return std::string();
         readLog();
         if (gaveUp_) return "the plan " + *gaveUp_;
@@ -171,6 +181,8 @@ private:
     const DemoOptions& options_;
     DemoLevel level_;
     NodeRef demo_;
+    bool briefingClosed_ = false;
+    int framesPlayed_ = 0;
     size_t logCursor_ = 0;
     std::optional<double> planDone_;
     std::optional<std::string> gaveUp_;
@@ -253,6 +265,8 @@ int demo(int argc, char** argv, std::ostream& out) {
     std::string dataDir;
     bool headless = false;
     bool echo = false;
+    int frames = 0;                    // window: stop after this many frames (with --screenshot: its PNG)
+    std::filesystem::path screenshot;
     for (int i = 2; i < argc; ++i) {
         std::string a = argv[i], v;
         if (a == "--level") {
@@ -267,6 +281,10 @@ int demo(int argc, char** argv, std::ostream& out) {
         else if (a == "--content") { if (!flagValue(i, argc, argv, v)) return 2; options.contentDir = v; }
         else if (a == "--data-dir") { if (!flagValue(i, argc, argv, v)) return 2; dataDir = v; }
         else if (a == "--log") echo = true;
+        else if (a == "--frames") {
+            if (!flagValue(i, argc, argv, v)) return 2;
+            try { frames = std::stoi(v); } catch (...) { std::fprintf(stderr, "groundwork demo: --frames needs a number\n"); return 2; }
+        } else if (a == "--screenshot") { if (!flagValue(i, argc, argv, v)) return 2; screenshot = v; }
         else { std::fprintf(stderr, "groundwork demo: unknown argument '%s'\n", a.c_str()); return 2; }
     }
     if (options.levels.empty()) options.levels = allDemoLevels();
@@ -277,16 +295,30 @@ int demo(int argc, char** argv, std::ostream& out) {
         std::fprintf(stderr, "groundwork demo: cannot make a private data folder\n");
         return 1;
     }
-    if (!headless) out << "groundwork: no window yet; running the demo headless" << std::endl;
-
     Registry registry;
     registerAppTypes(registry);
-    Engine engine(registry);
-    engine.log().setEcho(echo);
-    auto results = runDemo(engine, options, out);
-    bool allComplete = results.size() == options.levels.size();
-    for (auto& r : results) allComplete = allComplete && r.complete;
-    return allComplete ? 0 : 1;
+    auto play = [&](Engine& engine) {
+        auto results = runDemo(engine, options, out);
+        bool allComplete = results.size() == options.levels.size();
+        for (auto& r : results) allComplete = allComplete && r.complete;
+        return allComplete ? 0 : 1;
+    };
+    if (headless) {
+        Engine engine(registry);
+        engine.log().setEcho(echo);
+        return play(engine);
+    }
+    // In the window: the attract mode, each frame drawn in real time.
+    PlayOptions window;
+    window.echoLog = echo;
+    window.frames = frames;
+    window.screenshot = screenshot;
+    window.driver = [&](Engine& engine, const std::function<bool(Engine&)>& step) {
+        engine.log().setEcho(echo);
+        options.eachFrame = step;
+        return play(engine);
+    };
+    return runPlaySession(registry, window);
 }
 
 } // namespace gw::app

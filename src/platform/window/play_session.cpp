@@ -1,6 +1,7 @@
 #include "platform/window/play_session.h"
 
 #include <chrono>
+#include <thread>
 #include <cstdio>
 #include <map>
 
@@ -53,6 +54,7 @@ private:
     int fingerSlot(SDL_FingerID id);
     Vec2 mousePixel(int x, int y) const;
     Overlay overlay(double elapsed) const;
+    int drive(bool realTime);
 
     PlayOptions options_;
     SdlWindow window_;
@@ -94,6 +96,7 @@ int Session::run() {
     engine_.ads().setService(&ads_);
 #endif
     engine_.linkOpener = [](const std::string& url) { SDL_OpenURL(url.c_str()); };
+    if (options_.driver) return drive(realTime);
     if (!engine_.boot(options_.boot)) {
         for (auto& l : engine_.log().lines()) std::fprintf(stderr, "%s\n", l.c_str());
         engine_.shutdown(false);
@@ -141,6 +144,48 @@ int Session::run() {
     engine_.shutdown(true);
     for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
     return 0;
+}
+
+// Someone else runs the frames (the demo); each of its frames is shown, heard and paced here.
+int Session::drive(bool realTime) {
+    auto last = std::chrono::steady_clock::now();
+    double elapsed = 0;
+    int frame = 0;
+    auto step = [&](Engine&) {
+        SDL_Event e;
+        bool open = true;
+        while (SDL_PollEvent(&e))
+            if (!handle(e)) open = false;
+        if (!open || engine_.quitRequested()) return false;
+        ScreenSpace screen = window_.screen();
+        fitCanvases(engine_, screen);
+        router_.setScreen(screen);
+        double dt = engine_.unscaledDeltaTime();
+        elapsed += dt;
+        ads_.advance(dt);
+        audio_.sync(engine_);
+        renderer_.render(engine_, screen, overlay(elapsed), engine_.deltaTime());
+        ++frame;
+        if (options_.frames > 0 && frame >= options_.frames) {
+            if (!options_.screenshot.empty()) {
+                int w = static_cast<int>(screen.width), h = static_cast<int>(screen.height);
+                if (!writePng(options_.screenshot, renderer_.readPixels(w, h), w, h))
+                    std::fprintf(stderr, "groundwork: cannot write %s\n", options_.screenshot.string().c_str());
+            }
+            return false;
+        }
+        window_.swap();
+        if (realTime) {
+            auto due = last + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(dt));
+            std::this_thread::sleep_until(due);
+            last = std::max(due, std::chrono::steady_clock::now() - std::chrono::milliseconds(100));
+        }
+        return true;
+    };
+    int code = options_.driver(engine_, step);
+    if (engine_.booted()) engine_.shutdown(true);
+    for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
+    return code;
 }
 
 Overlay Session::overlay(double elapsed) const {
