@@ -55,6 +55,10 @@ private:
     Vec2 mousePixel(int x, int y) const;
     Overlay overlay(double elapsed) const;
     int drive(bool realTime);
+    enum class Shown { Go, Last, Failed };   // keep going, the last frame was shown, the screenshot failed
+    bool pumpEvents();                       // false: the window was closed
+    ScreenSpace prepareScreen();
+    Shown present(const ScreenSpace& screen, double dt);
 
     PlayOptions options_;
     SdlWindow window_;
@@ -71,6 +75,8 @@ private:
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
     bool mouseDown_ = false;
     bool help_ = false;
+    double elapsed_ = 0;                     // unscaled seconds shown so far
+    int framesShown_ = 0;
 };
 
 int Session::run() {
@@ -104,42 +110,23 @@ int Session::run() {
     }
 
     auto last = std::chrono::steady_clock::now();
-    double elapsed = 0;
-    int frame = 0;
-    bool open = true;
-    while (open && !engine_.quitRequested()) {
-        SDL_Event e;
-        while (SDL_PollEvent(&e))
-            if (!handle(e)) open = false;
-        if (!open) break;
+    while (!engine_.quitRequested()) {
+        if (!pumpEvents()) break;
         auto now = std::chrono::steady_clock::now();
         double dt = realTime ? std::chrono::duration<double>(now - last).count() : 1.0 / 60.0;
         last = now;
         if (dt > 0.1) dt = 0.1;
-        elapsed += dt;
 
-        ScreenSpace screen = window_.screen();
-        fitCanvases(engine_, screen);
-        router_.setScreen(screen);
+        ScreenSpace screen = prepareScreen();
         layout_.apply(screen);
         devices_.apply(engine_, pointer_);
         engine_.frame(dt);
-        ads_.advance(dt);
-        audio_.sync(engine_);
-        renderer_.render(engine_, screen, overlay(elapsed), engine_.deltaTime());
-        ++frame;
-        if (options_.frames > 0 && frame >= options_.frames) {
-            if (!options_.screenshot.empty()) {
-                int w = static_cast<int>(screen.width), h = static_cast<int>(screen.height);
-                if (!writePng(options_.screenshot, renderer_.readPixels(w, h), w, h)) {
-                    std::fprintf(stderr, "groundwork play: cannot write %s\n", options_.screenshot.string().c_str());
-                    engine_.shutdown(true);
-                    return 1;
-                }
-            }
-            break;
+        Shown shown = present(screen, dt);
+        if (shown == Shown::Failed) {
+            engine_.shutdown(true);
+            return 1;
         }
-        window_.swap();
+        if (shown == Shown::Last) break;
     }
     engine_.shutdown(true);
     for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
@@ -149,32 +136,10 @@ int Session::run() {
 // Someone else runs the frames (the demo); each of its frames is shown, heard and paced here.
 int Session::drive(bool realTime) {
     auto last = std::chrono::steady_clock::now();
-    double elapsed = 0;
-    int frame = 0;
     auto step = [&](Engine&) {
-        SDL_Event e;
-        bool open = true;
-        while (SDL_PollEvent(&e))
-            if (!handle(e)) open = false;
-        if (!open || engine_.quitRequested()) return false;
-        ScreenSpace screen = window_.screen();
-        fitCanvases(engine_, screen);
-        router_.setScreen(screen);
+        if (!pumpEvents() || engine_.quitRequested()) return false;
         double dt = engine_.unscaledDeltaTime();
-        elapsed += dt;
-        ads_.advance(dt);
-        audio_.sync(engine_);
-        renderer_.render(engine_, screen, overlay(elapsed), engine_.deltaTime());
-        ++frame;
-        if (options_.frames > 0 && frame >= options_.frames) {
-            if (!options_.screenshot.empty()) {
-                int w = static_cast<int>(screen.width), h = static_cast<int>(screen.height);
-                if (!writePng(options_.screenshot, renderer_.readPixels(w, h), w, h))
-                    std::fprintf(stderr, "groundwork: cannot write %s\n", options_.screenshot.string().c_str());
-            }
-            return false;
-        }
-        window_.swap();
+        if (present(prepareScreen(), dt) != Shown::Go) return false;
         if (realTime) {
             auto due = last + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(dt));
             std::this_thread::sleep_until(due);
@@ -186,6 +151,42 @@ int Session::drive(bool realTime) {
     if (engine_.booted()) engine_.shutdown(true);
     for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
     return code;
+}
+
+bool Session::pumpEvents() {
+    bool open = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        if (!handle(e)) open = false;
+    return open;
+}
+
+ScreenSpace Session::prepareScreen() {
+    ScreenSpace screen = window_.screen();
+    fitCanvases(engine_, screen);
+    router_.setScreen(screen);
+    return screen;
+}
+
+// Ads, audio and the picture of the frame the engine just ran; the screenshot at the last frame.
+Session::Shown Session::present(const ScreenSpace& screen, double dt) {
+    elapsed_ += dt;
+    ads_.advance(dt);
+    audio_.sync(engine_);
+    renderer_.render(engine_, screen, overlay(elapsed_), engine_.deltaTime());
+    ++framesShown_;
+    if (options_.frames > 0 && framesShown_ >= options_.frames) {
+        if (!options_.screenshot.empty()) {
+            int w = static_cast<int>(screen.width), h = static_cast<int>(screen.height);
+            if (!writePng(options_.screenshot, renderer_.readPixels(w, h), w, h)) {
+                std::fprintf(stderr, "groundwork: cannot write %s\n", options_.screenshot.string().c_str());
+                return Shown::Failed;
+            }
+        }
+        return Shown::Last;
+    }
+    window_.swap();
+    return Shown::Go;
 }
 
 Overlay Session::overlay(double elapsed) const {
