@@ -187,6 +187,20 @@ TEST(EngineTree, DestroyTakesTheNodeOutAtOnceAndFreesItAtFrameEnd) {
     EXPECT_TRUE(linesWith(*w.engine, "B:").empty());
 }
 
+TEST(EngineTree, DestroyHooksRunInTreeOrderLikeTheDisableHooks) {
+    test::TestWorld w(registerProbe);
+    w.scene("S", R"([{"name":"A","components":[{"type":"Probe","fields":{"label":"A"}}],"children":[
+        {"name":"B","components":[{"type":"Probe","fields":{"label":"B"}}],"children":[
+          {"name":"C","components":[{"type":"Probe","fields":{"label":"C"}}]}]},
+        {"name":"D","components":[{"type":"Probe","fields":{"label":"D"}}]}]}])");
+    ASSERT_TRUE(w.start());
+    w.engine->log().clear();
+    w.engine->destroy(w.node("/A"));
+    const std::vector<std::string> expected = {"A:disable", "B:disable", "C:disable", "D:disable",
+                                               "A:destroy", "B:destroy", "C:destroy", "D:destroy"};
+    EXPECT_EQ(w.engine->log().lines(), expected);
+}
+
 TEST(EngineTree, ParentingKeepsTheWorldPose) {
     test::TestWorld w;
     w.scene("S", R"([{"name":"P","position":[10,0,0],"rotation":[0,90,0],"scale":[2,2,2]},

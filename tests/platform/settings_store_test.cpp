@@ -1,12 +1,20 @@
 #include "platform/core/settings_store.h"
 
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <limits>
 #include <set>
 #include <sstream>
+
+#include <sys/resource.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +61,14 @@ protected:
     }
 
     fs::path file() const { return dir_ / "settings.json"; }
+
+    // What a new program start would read, while the store under test is still open (a second
+    // store on the folder would find it in use).
+    SettingsStore::Snapshot onDisk() const {
+        auto snapshot = SettingsStore::readFile(file());
+        EXPECT_TRUE(snapshot);
+        return snapshot ? *snapshot : SettingsStore::Snapshot{};
+    }
 
     // A store opened on the test folder as a new program start would.
     std::unique_ptr<SettingsStore> startProgram() {
@@ -116,8 +132,8 @@ TEST_F(SettingsStoreValues, DeleteKeyAndDeleteAllReachTheDisk) {
     EXPECT_FALSE(store->hasKey("a"));
     EXPECT_FALSE(store->hasKey("b"));
     store->flush();
-    EXPECT_EQ(startProgram()->getInt("c", 0), 3);
-    EXPECT_FALSE(startProgram()->hasKey("a"));
+    EXPECT_EQ(onDisk().ints.at("c"), 3);
+    EXPECT_FALSE(onDisk().ints.count("a"));
 
     store->deleteAll();
     EXPECT_FALSE(store->hasKey("c"));
@@ -145,7 +161,7 @@ TEST_F(SettingsStoreValues, ValuesTheFileCannotHoldAreRefusedWithAWarning) {
 
     store->setInt("after", 1);  // later flushes still work
     store->flush();
-    EXPECT_EQ(startProgram()->getInt("after", 0), 1);
+    EXPECT_EQ(onDisk().ints.at("after"), 1);
 }
 
 // ---------------------------------------------------------------- disk
@@ -188,7 +204,7 @@ TEST_F(SettingsStoreDisk, RoundTripThroughFlushAndANewStoreIsExact) {
     for (std::size_t i = 0; i < ints.size(); ++i) EXPECT_EQ(store->getInt("i" + std::to_string(i), 99), ints[i]);
     for (std::size_t i = 0; i < oddKeys.size(); ++i) EXPECT_EQ(store->getInt(oddKeys[i], 99), static_cast<int>(i));
     EXPECT_TRUE(log_.lines().empty());
-    EXPECT_EQ(namesIn(dir_), std::set<std::string>{"settings.json"});  // no temp file left behind
+    EXPECT_EQ(namesIn(dir_), (std::set<std::string>{"settings.json", "settings.lock"}));  // no temp file left behind
 }
 
 TEST_F(SettingsStoreDisk, UnflushedWritesAreLostWhenTheStoreIsDropped) {
@@ -236,7 +252,7 @@ TEST_F(SettingsStoreDisk, FlushWithoutChangesDoesNotWrite) {
     EXPECT_TRUE(store->hasUnflushedChanges());
     store->flush();
     EXPECT_NE(readText(file()), marker);
-    EXPECT_TRUE(std::signbit(startProgram()->getFloat("Sound", 1.0f)));
+    EXPECT_TRUE(std::signbit(onDisk().floats.at("Sound")));
 }
 
 TEST_F(SettingsStoreDisk, HandWrittenFileInTheDocumentedFormatIsRead) {
@@ -249,30 +265,61 @@ TEST_F(SettingsStoreDisk, HandWrittenFileInTheDocumentedFormatIsRead) {
     EXPECT_EQ(store->getFloat("whole", 0.0f), 3.0f);
     EXPECT_EQ(store->getFloat("max", 0.0f), std::numeric_limits<float>::max());  // just above, rounds down
 
+    store.reset();
     writeText(file(), R"({"floats": {"only": 0.5}})");  // a missing section is empty
     EXPECT_EQ(startProgram()->getFloat("only", 0.0f), 0.5f);
     EXPECT_TRUE(log_.lines().empty());
 }
 
-TEST_F(SettingsStoreDisk, FailedWriteKeepsTheOldFileAndTheChanges) {
+// Files may not grow beyond `bytes` while it lives: writes fail as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);   // a failed write, not a killed program
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int) = nullptr;
+};
+
+TEST_F(SettingsStoreDisk, FailedWriteKeepsTheOldFileAndTheChangesAndTellsThePlayerOnce) {
     auto store = startProgram();
     store->setInt("level", 2);
     store->flush();
     const std::string before = readText(file());
+    EXPECT_EQ(store->notice(), "");
 
-    fs::create_directory(dir_ / "settings.json.tmp");  // the temp file cannot be created
     store->setInt("level", 3);
-    store->flush();
-    ASSERT_EQ(log_.lines().size(), 1u);
-    EXPECT_EQ(log_.lines()[0].rfind("warning: settings not saved to '" + file().string() + "' (", 0), 0u)
+    store->setInt("padding-that-makes-the-file-longer", 1);
+    {
+        FileSizeLimit full(8);
+        store->flush();
+        store->flush();  // still failing: warned again in the log, the player is not told twice
+        ::testing::internal::CaptureStderr();
+        store->flush();
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    }
+    ASSERT_EQ(log_.lines().size(), 3u);
+    EXPECT_EQ(log_.lines()[0].rfind("warning: settings not saved to '" + file().string() + "' (cannot write settings.json.tmp.", 0), 0u)
         << log_.lines()[0];
+    EXPECT_EQ(store->notice().rfind("progress is not being kept: settings not saved to '" + file().string() + "' (", 0), 0u)
+        << store->notice();
     EXPECT_EQ(readText(file()), before);
+    EXPECT_EQ(namesIn(dir_), (std::set<std::string>{"settings.json", "settings.lock"}));  // no temp file left
     EXPECT_TRUE(store->hasUnflushedChanges());
 
-    fs::remove(dir_ / "settings.json.tmp");
     store->flush();  // retried once writing works again
     EXPECT_FALSE(store->hasUnflushedChanges());
-    EXPECT_EQ(startProgram()->getInt("level", 0), 3);
+    EXPECT_EQ(onDisk().ints.at("level"), 3);
 }
 
 TEST_F(SettingsStoreDisk, ReadFileLeavesTheFileAsItIs) {
@@ -319,6 +366,12 @@ TEST_F(SettingsStoreCorrupt, CorruptFileIsSetAsideWithOneWarningAndTheStoreStart
         {R"({"floats": {"Sound": -3.4028236e38}})", "\"floats\".\"Sound\" is out of range", false},
         {R"({"ints": {"k": 1}, "floats": {"k": 1.0}})", "key \"k\" is in both \"ints\" and \"floats\"", false},
         {R"({"ints": {}, "strings": {}})", "unknown member \"strings\"", false},
+        {R"({"floats": {"Sound": 1e400}})", "not valid JSON: number overflow parsing '1e400'", false},
+        {R"({"ints": {"level": -1e400}})", "not valid JSON: number overflow parsing '-1e400'", false},
+        {std::string("{\"ints\": {}}\0{\"ints\": 5", 23), "NUL byte at offset 12", false},
+        {std::string("{\"ints\": {\"le\0vel\": 1}}", 23), "NUL byte at offset 13", false},
+        {R"({"ints": {"level": 2, "level": 3}})", "key \"ints\".\"level\" appears twice", false},
+        {R"({"ints": {"a": 1}, "floats": {}, "ints": {"b": 2}})", "key \"ints\" appears twice", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.content);
@@ -339,7 +392,7 @@ TEST_F(SettingsStoreCorrupt, CorruptFileIsSetAsideWithOneWarningAndTheStoreStart
         } else {
             EXPECT_EQ(line, head + c.reason + tail);
         }
-        EXPECT_EQ(namesIn(dir_), std::set<std::string>{"settings.json.corrupt-1"});
+        EXPECT_EQ(namesIn(dir_), (std::set<std::string>{"settings.json.corrupt-1", "settings.lock"}));
         EXPECT_EQ(readText(dir_ / "settings.json.corrupt-1"), c.content);
         EXPECT_FALSE(store.hasKey("level"));
         EXPECT_FALSE(store.hasKey("k"));
@@ -382,7 +435,7 @@ TEST_F(SettingsStoreCorrupt, UnreadableSettingsFileIsSetAside) {
     EXPECT_TRUE(fs::is_directory(dir_ / "settings.json.corrupt-1"));
     store->setInt("level", 1);
     store->flush();
-    EXPECT_EQ(startProgram()->getInt("level", 0), 1);
+    EXPECT_EQ(onDisk().ints.at("level"), 1);
 }
 
 // ---------------------------------------------------------------- crash between write and rename
@@ -407,7 +460,7 @@ TEST_F(SettingsStoreCrash, StrayTempFileBesideAGoodFileIsIgnoredAndCleanedUp) {
         auto store = startProgram();
         EXPECT_EQ(store->getInt("level", 0), 4);
         EXPECT_TRUE(log_.lines().empty());
-        EXPECT_EQ(namesIn(dir_), std::set<std::string>{"settings.json"});
+        EXPECT_EQ(namesIn(dir_), (std::set<std::string>{"settings.json", "settings.lock"}));
         EXPECT_EQ(SettingsStore::readFile(file())->ints.at("level"), 4);
     }
 }
@@ -416,7 +469,103 @@ TEST_F(SettingsStoreCrash, StrayTempFileWithoutASettingsFileGivesAnEmptyStore) {
     writeText(dir_ / "settings.json.tmp", R"({"ints": {"level": 9}})");
     auto store = startProgram();
     EXPECT_FALSE(store->hasKey("level"));
-    EXPECT_TRUE(namesIn(dir_).empty());
+    EXPECT_EQ(namesIn(dir_), std::set<std::string>{"settings.lock"});
+}
+
+// ---------------------------------------------------------------- two games on one folder
+
+// Runs body in a child process (another game); returns its exit code, or -1 if it did not exit.
+int inOtherProcess(const std::function<int()>& body) {
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(body());
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+using SettingsStoreTwoGames = SettingsStoreTest;
+
+TEST_F(SettingsStoreTwoGames, ASecondGameReadsTheSettingsButKeepsNoneAndTouchesNoTempFile) {
+    auto first = startProgram();
+    first->setInt("level", 4);
+    first->flush();
+    EXPECT_EQ(readText(dir_ / "settings.lock"), std::to_string(::getpid()) + "\n");
+    const fs::path ownTemp = dir_ / ("settings.json.tmp." + std::to_string(::getpid()) + ".99");
+    writeText(ownTemp, "{");  // as if the first game were writing right now
+
+    const std::string expected = "warning: settings folder '" + dir_.string() + "' is in use by another game (process " +
+                                 std::to_string(::getpid()) + ")";
+    const int second = inOtherProcess([&] {
+        Log log;
+        SettingsStore store(log);
+        if (store.open(dir_)) return 1;                            // refused to share the folder
+        if (log.lines() != std::vector<std::string>{expected}) return 2;  // with one clear line
+        if (store.notice() != "progress is not being kept: " + expected.substr(9)) return 3;
+        if (store.getInt("level", 0) != 4) return 4;               // but the progress is shown
+        store.setInt("level", 9);
+        store.flush();
+        return fs::exists(ownTemp) ? 0 : 5;
+    });
+    EXPECT_EQ(second, 0);
+    EXPECT_EQ(onDisk().ints.at("level"), 4);
+
+    first.reset();  // the first game ends: the folder is free for the next start
+    log_.clear();
+    EXPECT_EQ(inOtherProcess([&] {
+        Log log;
+        SettingsStore store(log);
+        if (!store.open(dir_) || !log.lines().empty()) return 1;
+        store.setInt("level", 5);
+        store.flush();
+        return store.hasUnflushedChanges() ? 2 : 0;
+    }), 0);
+    EXPECT_EQ(onDisk().ints.at("level"), 5);
+    EXPECT_FALSE(fs::exists(ownTemp));  // cleared by the start that held the folder
+}
+
+TEST_F(SettingsStoreTwoGames, TheLockOfAGameThatDiedIsTakenOver) {
+    const pid_t dead = ::fork();
+    if (dead == 0) ::_exit(0);
+    ASSERT_GT(dead, 0);
+    ::waitpid(dead, nullptr, 0);
+    writeText(dir_ / "settings.lock", std::to_string(dead) + "\n");
+    writeText(file(), R"({"ints": {"level": 3}})");
+
+    auto store = startProgram();
+    EXPECT_TRUE(log_.lines().empty());
+    EXPECT_EQ(store->getInt("level", 0), 3);
+    EXPECT_EQ(readText(dir_ / "settings.lock"), std::to_string(::getpid()) + "\n");
+    store->setInt("level", 4);
+    store->flush();
+    EXPECT_EQ(onDisk().ints.at("level"), 4);
+}
+
+TEST_F(SettingsStoreTwoGames, AGameKilledWhileHoldingTheFolderLeavesItFree) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    std::fflush(nullptr);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        Log log;
+        SettingsStore store(log);
+        store.open(dir_);
+        (void)!::write(ready[1], "x", 1);
+        for (;;) ::pause();
+    }
+    char byte;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    {
+        SettingsStore blocked(log_);
+        EXPECT_FALSE(blocked.open(dir_));
+    }
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    log_.clear();
+    auto store = startProgram();
+    EXPECT_TRUE(log_.lines().empty()) << log_.lines().front();
 }
 
 // ---------------------------------------------------------------- the folder
@@ -454,6 +603,37 @@ TEST_F(SettingsStoreFolder, FolderThatCannotBeCreatedFailsWithOneWarning) {
     }
     EXPECT_EQ(namesIn(dir_), std::set<std::string>{"plain-file"});
     EXPECT_EQ(readText(dir_ / "plain-file"), "x");
+}
+
+// Runs body where the permission bits hold: as the unprivileged user when this is root.
+int withoutPrivileges(const std::function<int()>& body) {
+    if (::geteuid() != 0) return body();
+    return inOtherProcess([&] {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) return 100;
+        return body();
+    });
+}
+
+TEST_F(SettingsStoreFolder, AReadOnlyFolderIsReadAndThePlayerToldProgressIsNotKept) {
+    writeText(file(), R"({"ints": {"level": 6}})");
+    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    const std::string warning = "settings folder '" + dir_.string() + "' cannot be written (Permission denied)";
+    const int result = withoutPrivileges([&] {
+        Log log;
+        SettingsStore store(log);
+        if (store.open(dir_)) return 1;
+        if (log.lines() != std::vector<std::string>{"warning: " + warning}) return 2;
+        if (store.notice() != "progress is not being kept: " + warning) return 3;
+        if (store.getInt("level", 0) != 6) return 4;
+        store.setInt("level", 7);
+        store.flush();
+        return log.lines().size() == 1 ? 0 : 5;
+    });
+    fs::permissions(dir_, fs::perms::owner_all);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(namesIn(dir_), std::set<std::string>{"settings.json"});
+    EXPECT_EQ(onDisk().ints.at("level"), 6);
 }
 
 // ---------------------------------------------------------------- data folder

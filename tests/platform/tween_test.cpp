@@ -1,5 +1,6 @@
 // Tweens as the engine runs them: start values after the delay, exact ends, 0 s tweens, the
 // shortest way of rotations, unscaled time, kills and destroyed targets.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "platform/core/engine.h"
@@ -22,6 +23,48 @@ protected:
     test::TestWorld w;
     Node* n = nullptr;
 };
+
+// Starts a tween of `seconds` on its own node in its first-frame hook and notes the frame it ends in.
+class TweenTimer : public NodeScript {
+public:
+    float seconds = 0;
+    float delay = 0;
+    std::uint64_t endedInFrame = 0;
+    void start() override {
+        Ref<TweenTimer> self(this);
+        engine().tweens().moveLocalX(node(), 1, seconds).setDelay(delay).onComplete([self] {
+            if (TweenTimer* me = self.get()) me->endedInFrame = me->engine().frameCount();
+        });
+    }
+};
+
+void registerTweenTimer(Registry& r) {
+    r.add<TweenTimer>("TweenTimer").field("seconds", &TweenTimer::seconds).field("delay", &TweenTimer::delay);
+}
+
+TEST(TweenFrames, EveryDurationEndsOnTheFrameItNamesAtAnyRate) {
+    struct Case { double fps; float seconds; float delay; std::uint64_t frame; };
+    const std::vector<Case> cases = {
+        {60, 2, 0, 120},    {60, 30, 0, 1800},  {60, 33.35f, 0, 2001}, {60, 0.1f, 0, 6}, {60, 1, 0.5f, 90},
+        {50, 2, 0, 100},    {50, 30, 0, 1500},  {144, 2, 0, 288},      {144, 30, 0, 4320},
+        {30, 30, 0, 900},   {24, 2, 0, 48},     {90, 30, 0, 2700},     {75, 33.35f, 0, 2502},
+        {60, 2, 28, 1800},  {120, 0.35f, 0, 42},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(fmt::format("{} fps, {} s after {} s", c.fps, c.seconds, c.delay));
+        test::TestWorld w(registerTweenTimer);
+        w.scene("S", R"([{"name":"T","components":[{"type":"TweenTimer","fields":{"seconds":)" +
+                         fmt::format("{}", c.seconds) + R"(,"delay":)" + fmt::format("{}", c.delay) + "}}]}]");
+        BootOptions o;
+        o.contentDir = w.content;
+        o.dataDir = w.data;
+        ASSERT_TRUE(w.engine->boot(o));
+        TweenTimer* timer = w.engine->findScript<TweenTimer>();
+        ASSERT_NE(timer, nullptr);
+        while (timer->endedInFrame == 0 && w.engine->frameCount() < c.frame + 5) w.engine->frame(1.0 / c.fps);
+        EXPECT_EQ(timer->endedInFrame, c.frame);
+    }
+}
 
 TEST_F(TweenTest, StartValueIsReadWhenTheDelayIsOver) {
     w.engine->tweens().moveLocal(*n, Vec3(10, 0, 0), 1).setDelay(0.5f).setEase(Ease::Linear);

@@ -197,7 +197,7 @@ void Engine::frame(double dt) {
     runUpdates();
     runRoutines();
     runDelayedCalls();
-    tweens_.advance(deltaTime_, unscaledDeltaTime_);
+    tweens_.advance(dt * timeScale_, dt);
 
     for (Component* c : std::vector<Component*>(tracked(Tracked::CameraRig))) static_cast<CameraRig*>(c)->follow(unscaledDeltaTime_, false);
     for (Component* c : std::vector<Component*>(tracked(Tracked::FreeLookRig))) static_cast<FreeLookRig*>(c)->follow(unscaledDeltaTime_);
@@ -625,14 +625,15 @@ void Engine::destroy(Node* node) {
     } else {
         node->markDestroyedInternal();
     }
-    // Destroy hooks of components that were created.
+    // Destroy hooks of components that were created, in tree order like the disable hooks.
     std::vector<Component*> created;
     std::vector<Node*> stack{node};
     while (!stack.empty()) {
         Node* n = stack.back();
         stack.pop_back();
         for (auto& c : n->components()) if (c->awokenInternal()) created.push_back(c.get());
-        for (auto& ch : n->children()) stack.push_back(ch.get());
+        const auto& ch = n->children();
+        for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(it->get());
     }
     for (Component* c : created) c->onDestroy();
     killRoutinesOfInactiveNodes();

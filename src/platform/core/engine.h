@@ -114,6 +114,14 @@ public:
     // tree order, else the first on an active node; nullptr if none. Its operation by name.
     Component* findScriptNamed(const std::string& typeName) const;
     void callScriptNamed(const std::string& typeName, const std::string& operation, const std::vector<OpArg>& args);
+    // Hook order (tree order = depth-first pre-order, a node's components in component order):
+    //  - building a scene: the creation hooks of the components on active nodes in tree order,
+    //    then their enable hooks;
+    //  - activating a subtree or enabling a component: at once, the creation hook (first time
+    //    only) and the enable hook of each component that becomes active, in tree order;
+    //  - deactivating a subtree or disabling a component: the disable hooks, in tree order;
+    //  - destroying a subtree: the disable hooks (when it was active), then the destroy hooks of
+    //    every component that had its creation hook, each pass in tree order.
     Node* createNode(const std::string& name, Node* parent = nullptr);
     Node* instantiate(Node& original, Node* parent = nullptr);      // deep copy
     Node* instantiate(Node& original, const Vec3& position, const Quat& rotation, Node* parent = nullptr);

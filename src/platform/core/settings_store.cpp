@@ -7,10 +7,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <memory>
+#include <set>
 #include <system_error>
+#include <vector>
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
@@ -25,6 +30,7 @@ namespace {
 const char* const kFileName = "settings.json";
 const char* const kTempPrefix = "settings.json.tmp";  // every leftover temp file starts with this
 const char* const kCorruptPrefix = "settings.json.corrupt-";
+const char* const kLockName = "settings.lock";
 
 std::string quoted(const std::string& text) { return "'" + text + "'"; }
 
@@ -138,6 +144,36 @@ bool readWholeFile(const fs::path& file, std::string& text, std::string& error) 
     return true;
 }
 
+// Parser callback that notes the first key given twice in one object (the reader would keep
+// only the last one), as its path: "ints"."level".
+class DuplicateKeys {
+public:
+    explicit DuplicateKeys(std::string& first) : first_(first) {}
+    bool operator()(int /*depth*/, Json::parse_event_t event, Json& parsed) {
+        using Event = Json::parse_event_t;
+        if (event == Event::object_start) {
+            open_->push_back({});
+        } else if (event == Event::object_end && !open_->empty()) {
+            open_->pop_back();
+        } else if (event == Event::key && !open_->empty()) {
+            Level& level = open_->back();
+            level.current = parsed.get<std::string>();
+            if (!level.seen.insert(level.current).second && first_.empty()) {
+                for (const Level& l : *open_) first_ += (first_.empty() ? "" : ".") + jsonKey(l.current);
+            }
+        }
+        return true;
+    }
+
+private:
+    struct Level {
+        std::set<std::string> seen;
+        std::string current;
+    };
+    std::string& first_;
+    std::shared_ptr<std::vector<Level>> open_ = std::make_shared<std::vector<Level>>();  // the callback is copied
+};
+
 bool writeAll(int fd, const std::string& text) {
     std::size_t done = 0;
     while (done < text.size()) {
@@ -174,40 +210,119 @@ std::string homeFolder() {
 
 SettingsStore::SettingsStore(Log& log) : log_(log) {}
 
+SettingsStore::~SettingsStore() { releaseLock(); }
+
 bool SettingsStore::open(const fs::path& directory) {
+    releaseLock();
     folder_ = directory;
     file_ = directory / kFileName;
     usable_ = false;
     dirty_ = false;
     values_ = Snapshot{};
-    if (!prepareFolder(directory)) return false;
+    switch (prepareFolder(directory)) {
+    case Access::Unusable: return false;
+    case Access::ReadOnly: loadOnly(); return false;
+    case Access::Usable: break;
+    }
+    if (!takeLock()) {
+        loadOnly();
+        return false;
+    }
     removeLeftoverTempFiles();
     usable_ = loadOrSetAside();
+    if (!usable_) releaseLock();
     return usable_;
 }
 
 const fs::path& SettingsStore::filePath() const { return file_; }
 
-bool SettingsStore::prepareFolder(const fs::path& directory) {
+SettingsStore::Access SettingsStore::prepareFolder(const fs::path& directory) {
     if (directory.empty()) {
-        log_.warn("settings folder '' cannot be used (no data folder given or known)");
-        return false;
+        const std::string cause = "settings folder '' cannot be used (no data folder given or known)";
+        log_.warn(cause);
+        tellPlayer(cause);
+        return Access::Unusable;
     }
+    std::string createError;
     std::error_code error;
-    fs::create_directories(directory, error);
-    if (error || !fs::is_directory(directory, error)) {
-        log_.warn("settings folder " + quoted(directory.string()) + " cannot be created (" +
-                  (error ? error.message() : "not a folder") + ")");
-        return false;
+    if (!createFolder(directory, createError) || !fs::is_directory(directory, error)) {
+        const std::string cause = "settings folder " + quoted(directory.string()) + " cannot be created (" +
+                                  (!createError.empty() ? createError : error ? error.message() : "not a folder") + ")";
+        log_.warn(cause);
+        tellPlayer(cause);
+        return Access::Unusable;
     }
     if (::access(directory.c_str(), W_OK | X_OK) != 0) {
-        log_.warn("settings folder " + quoted(directory.string()) + " cannot be used (" + errnoText() + ")");
-        return false;
+        const std::string reason = errnoText();
+        const bool searchable = ::access(directory.c_str(), X_OK) == 0;
+        const std::string cause = "settings folder " + quoted(directory.string()) +
+                                  (searchable ? " cannot be written (" : " cannot be used (") + reason + ")";
+        log_.warn(cause);
+        tellPlayer(cause);
+        return searchable ? Access::ReadOnly : Access::Unusable;
+    }
+    return Access::Usable;
+}
+
+// Like create_directories, but each folder made is synced into its parent, so a crash right
+// after the first write cannot lose the folder (and the file in it) on the way to the disk.
+bool SettingsStore::createFolder(const fs::path& directory, std::string& error) const {
+    std::vector<fs::path> missing;
+    std::error_code status;
+    for (fs::path p = directory; !p.empty(); p = p.parent_path()) {
+        if (fs::exists(fs::symlink_status(p, status))) break;
+        missing.push_back(p);
+        if (p == p.parent_path()) break;
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        if (::mkdir(it->c_str(), 0755) != 0 && errno != EEXIST) {
+            error = errnoText();
+            return false;
+        }
+        fs::path parent = it->parent_path();
+        if (parent.empty()) parent = ".";
+        syncFolder(parent);
     }
     return true;
 }
 
+// The lock is an flock on DIR/settings.lock: it dies with its holder, so a lock left by a game
+// that crashed or was killed is free again and simply taken over. The file holds the holder's
+// process id for the message of the game that finds it taken.
+bool SettingsStore::takeLock() {
+    const fs::path lockFile = folder_ / kLockName;
+    const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return true;   // no lock file possible (the folder was writable a moment ago): go on unguarded
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool taken = errno == EWOULDBLOCK;
+        if (!taken) {  // a file system without locks: go on unguarded
+            ::close(fd);
+            return true;
+        }
+        char text[32] = {};
+        const ssize_t got = ::pread(fd, text, sizeof text - 1, 0);
+        ::close(fd);
+        const long holder = got > 0 ? std::strtol(text, nullptr, 10) : 0;
+        const std::string cause = "settings folder " + quoted(folder_.string()) + " is in use by another game (" +
+                                  (holder > 0 ? "process " + std::to_string(holder) : std::string("process unknown")) + ")";
+        log_.warn(cause);
+        tellPlayer(cause);
+        return false;
+    }
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(fd, 0) == 0) (void)!::pwrite(fd, pid.data(), pid.size(), 0);
+    lockFd_ = fd;
+    return true;
+}
+
+void SettingsStore::releaseLock() {
+    if (lockFd_ < 0) return;
+    ::close(lockFd_);   // drops the flock; the file stays (removing it would race a new holder)
+    lockFd_ = -1;
+}
+
 // A temp file is left only by a crash before its rename; it never holds the settings in force.
+// Only the holder of the folder's lock clears them: any other game's temp file is in use.
 void SettingsStore::removeLeftoverTempFiles() const {
     std::error_code error;
     for (fs::directory_iterator it(folder_, error), end; !error && it != end; it.increment(error)) {
@@ -228,14 +343,32 @@ bool SettingsStore::loadOrSetAside() {
     std::error_code error;
     fs::rename(file_, aside, error);
     if (error) {
-        log_.warn("settings folder " + quoted(folder_.string()) + " cannot be used (settings file unreadable (" +
-                  reason + ") and cannot be renamed aside: " + error.message() + ")");
+        const std::string cause = "settings folder " + quoted(folder_.string()) +
+                                  " cannot be used (settings file unreadable (" + reason +
+                                  ") and cannot be renamed aside: " + error.message() + ")";
+        log_.warn(cause);
+        tellPlayer(cause);
         return false;
     }
     syncFolder(folder_);
     log_.warn("settings file unreadable (" + reason + "); kept as " + aside.filename().string());
     return true;
 }
+
+// The settings of a folder this store may not write: read when they can be, else left alone.
+void SettingsStore::loadOnly() {
+    std::string reason;
+    if (auto snapshot = readFile(file_, &reason)) values_ = std::move(*snapshot);
+    else log_.warn("settings file unreadable (" + reason + "); left as it is");
+}
+
+void SettingsStore::tellPlayer(const std::string& cause) {
+    if (!notice_.empty()) return;
+    notice_ = "progress is not being kept: " + cause;
+    std::fprintf(stderr, "groundwork: %s\n", notice_.c_str());
+}
+
+const std::string& SettingsStore::notice() const { return notice_; }
 
 fs::path SettingsStore::firstFreeCorruptName() const {
     for (int n = 1;; ++n) {
@@ -306,7 +439,9 @@ void SettingsStore::flush() {
     if (!dirty_ || !usable_) return;
     std::string error;
     if (!writeAtomically(toText(values_), error)) {
-        log_.warn("settings not saved to " + quoted(file_.string()) + " (" + error + ")");
+        const std::string cause = "settings not saved to " + quoted(file_.string()) + " (" + error + ")";
+        log_.warn(cause);
+        tellPlayer(cause);
         return;
     }
     dirty_ = false;
@@ -316,9 +451,11 @@ bool SettingsStore::hasUnflushedChanges() const { return dirty_; }
 
 // Temp file in the same folder, fsync, rename over the settings file, fsync of the folder:
 // a crash at any point leaves either the old or the new settings.json, never a partial one.
-bool SettingsStore::writeAtomically(const std::string& text, std::string& error) const {
-    const fs::path temp = folder_ / kTempPrefix;
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+// The temp file's name is this store's own (process id and write number), so two writers never
+// share one: a rename can only ever move a complete file into place.
+bool SettingsStore::writeAtomically(const std::string& text, std::string& error) {
+    const fs::path temp = folder_ / (std::string(kTempPrefix) + "." + std::to_string(::getpid()) + "." + std::to_string(++writes_));
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
         error = "cannot create " + temp.filename().string() + ": " + errnoText();
         return false;
@@ -359,12 +496,18 @@ std::optional<SettingsStore::Snapshot> SettingsStore::readFile(const fs::path& f
     std::string readError;
     if (!readWholeFile(file, text, readError)) return fail(readError);
 
+    // The JSON reader stops at a NUL byte, so anything after one would be dropped unseen.
+    const auto nul = text.find('\0');
+    if (nul != std::string::npos) return fail("NUL byte at offset " + std::to_string(nul));
+
     Json document;
+    std::string duplicate;
     try {
-        document = Json::parse(text);
-    } catch (const Json::parse_error& e) {
+        document = Json::parse(text, DuplicateKeys(duplicate));
+    } catch (const Json::exception& e) {   // syntax errors and numbers no double holds alike
         return fail("not valid JSON: " + withoutExceptionTag(e.what()));
     }
+    if (!duplicate.empty()) return fail("key " + duplicate + " appears twice");
     Snapshot snapshot;
     const std::string problem = readDocument(document, snapshot);
     if (!problem.empty()) return fail(problem);

@@ -3,10 +3,16 @@
 //
 // File format (JSON):  {"ints": {"level": 2}, "floats": {"Sound": 1.0}}
 // A key holds one type at a time. Floats are written so that reading them back gives the
-// very same float. Writes go to a temp file beside the settings file (settings.json.tmp*),
-// are synced, then renamed over it, so settings.json is always either the old or the new file.
+// very same float. Each write goes to a temp file of its own beside the settings file
+// (settings.json.tmp.PID.N), is synced, then renamed over it, so settings.json is always
+// either the old or the new file.
 // Changes live in memory until flush(); destroying the store without flushing loses them
 // (that is how an abrupt end behaves).
+//
+// One game at a time writes a data folder: open() takes DIR/settings.lock (an advisory lock
+// that holds the holder's process id and that the system drops when the holder ends, so the
+// lock of a game that died is simply taken over). A second game on the same folder reads the
+// settings but keeps none of its own.
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -25,13 +31,24 @@ public:
     };
 
     explicit SettingsStore(Log& log);
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
 
-    // Opens DIR/settings.json (creating DIR if needed) and drops leftover temp files.
-    // Absent file = empty store. An unreadable or corrupt file is renamed aside to
-    // settings.json.corrupt-N (first free N from 1), one warning is logged
+    // Opens DIR/settings.json (creating DIR if needed, each new folder synced into its parent),
+    // takes the folder's lock and drops leftover temp files.
+    // Absent file = empty store. A file the reader cannot use (unreadable, not JSON, a number
+    // no double holds, a NUL byte, a duplicate key, a shape other than the format's) is renamed
+    // aside to settings.json.corrupt-N (first free N from 1), one warning is logged
     // ("settings file unreadable (REASON); kept as settings.json.corrupt-N") and the store
-    // starts empty. Returns false, with one warning naming the folder, only if the folder
-    // cannot be created or used; the store is then empty and flush() writes nothing.
+    // starts empty.
+    // Returns false, with one warning naming the folder, when changes cannot be kept:
+    //  - the folder cannot be created or used: the store is empty;
+    //  - the folder cannot be written ("settings folder 'DIR' cannot be written (REASON)"):
+    //    its settings file is still read (a corrupt one is then left where it is);
+    //  - another live game holds the folder's lock ("settings folder 'DIR' is in use by another
+    //    game (process PID)"): its settings file is read, and no temp file is touched.
+    // In all three, flush() writes nothing and notice() tells the player.
     bool open(const std::filesystem::path& directory);
     // DIR/settings.json of the last open(); empty before.
     const std::filesystem::path& filePath() const;
@@ -49,6 +66,11 @@ public:
     // A failed write logs one warning, leaves the old file in force and keeps the changes unflushed.
     void flush();
     bool hasUnflushedChanges() const;
+    // For the player, once progress stops being kept (open() refused the folder or a write
+    // failed): "progress is not being kept: CAUSE". Empty while all is well; it stays set once
+    // told, so an interface can show it. The first time it is set it is also written to stderr
+    // (the debug log carries the warning itself).
+    const std::string& notice() const;
 
     // Reads a settings file as a new program start would, without touching it. An absent file
     // gives an empty snapshot; an unreadable or corrupt one gives nullopt and the reason in *error.
@@ -60,12 +82,18 @@ public:
     static std::filesystem::path dataDirectory(const std::string& explicitDir);
 
 private:
-    bool prepareFolder(const std::filesystem::path& directory);
+    enum class Access { Usable, ReadOnly, Unusable };
+    Access prepareFolder(const std::filesystem::path& directory);
+    bool createFolder(const std::filesystem::path& directory, std::string& error) const;
+    bool takeLock();
+    void releaseLock();
     void removeLeftoverTempFiles() const;
     bool loadOrSetAside();
+    void loadOnly();
     bool storableKey(const std::string& key) const;
     std::filesystem::path firstFreeCorruptName() const;
-    bool writeAtomically(const std::string& text, std::string& error) const;
+    bool writeAtomically(const std::string& text, std::string& error);
+    void tellPlayer(const std::string& cause);
 
     Log& log_;                      // where warnings go
     std::filesystem::path folder_;  // data folder of the last open()
@@ -73,6 +101,9 @@ private:
     bool usable_ = false;           // open() succeeded, so flush() may write
     bool dirty_ = false;            // values changed since the last flush/open
     Snapshot values_;               // the current values
+    int lockFd_ = -1;               // open settings.lock while this store holds the folder
+    unsigned long writes_ = 0;      // numbers this store's temp files
+    std::string notice_;            // what the player is told; empty while all is well
 };
 
 } // namespace gw

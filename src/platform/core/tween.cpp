@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/core/node.h"
 #include "platform/core/random.h"
@@ -11,17 +13,28 @@
 namespace gw {
 
 namespace {
-constexpr float kTolerance = 1e-6f;
+constexpr double kTolerance = 1e-6;
 Vec3 lerp3(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * t; }
 float lerp1(float a, float b, float t) { return a + (b - a) * t; }
 } // namespace
+
+double decimalSeconds(float seconds) {
+    if (!std::isfinite(seconds)) return seconds;
+    for (int digits = 1; digits <= 9; ++digits) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(seconds));
+        const double candidate = std::strtod(text, nullptr);
+        if (static_cast<float>(candidate) == seconds) return candidate;
+    }
+    return seconds;
+}
 
 Tween* TweenManager::create(TweenProperty p, Node& n, float duration) {
     auto t = std::make_unique<Tween>();
     t->id = nextId_++;
     t->property = p;
     t->target = NodeRef(&n);
-    t->duration = std::max(0.f, duration);
+    t->duration = decimalSeconds(std::max(0.f, duration));
     Tween* raw = t.get();
     tweens_.push_back(std::move(t));
     return raw;
@@ -131,7 +144,7 @@ void TweenManager::capture(Tween& t) {
     case TweenProperty::ShakeRotation: {
         t.from = n.localEulerAngles();
         // One random offset per vibrato point, each turned away from the last by up to `randomness`.
-        int points = std::max(1, static_cast<int>(std::round(t.vibrato * std::max(t.duration, 0.01f))));
+        int points = std::max(1, static_cast<int>(std::round(t.vibrato * static_cast<float>(std::max(t.duration, 0.01)))));
         t.shakeOffsets.clear();
         float heading = random_.range(0.f, 360.f);
         for (int i = 0; i < points; ++i) {
@@ -189,7 +202,7 @@ void TweenManager::apply(Tween& t, float e, bool atEnd) {
     }
 }
 
-void TweenManager::advance(float scaledDelta, float unscaledDelta) {
+void TweenManager::advance(double scaledDelta, double unscaledDelta) {
     inPhase_ = true;
     const size_t count = tweens_.size();   // tweens made in this phase first advance next frame
     for (size_t i = 0; i < count; ++i) {
@@ -200,9 +213,9 @@ void TweenManager::advance(float scaledDelta, float unscaledDelta) {
         t.elapsed += t.unscaled ? unscaledDelta : scaledDelta;
         if (t.elapsed < t.delay - kTolerance) continue;
         if (!t.started) { t.started = true; capture(t); }
-        float run = t.elapsed - t.delay;
-        bool atEnd = run >= t.duration - kTolerance;
-        float progress = t.duration > 0 ? std::clamp(run / t.duration, 0.f, 1.f) : 1.f;
+        const double run = t.elapsed - t.delay;
+        const bool atEnd = run >= t.duration - kTolerance;
+        const float progress = t.duration > 0 ? static_cast<float>(std::clamp(run / t.duration, 0.0, 1.0)) : 1.f;
         if (atEnd && (t.loops < 0 || t.loopsDone + 1 < t.loops)) {
             // Another loop: restart from the start (or swap ends for yoyo).
             ++t.loopsDone;

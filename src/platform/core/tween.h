@@ -40,8 +40,8 @@ struct Tween {
     std::function<void(float)> setF;
     bool fromGiven = false;          // start value fixed at creation (From... tweens)
 
-    float duration = 0;
-    float delay = 0;
+    double duration = 0;             // seconds (see decimalSeconds)
+    double delay = 0;
     Ease ease = Ease::OutQuad;
     bool unscaled = false;
     int loops = 1;                   // -1 forever
@@ -49,8 +49,9 @@ struct Tween {
     std::function<void()> onUpdate;
     std::function<void()> onComplete;
 
-    // Running state.
-    float elapsed = 0;
+    // Running state. Time is summed in double from the frame's double delta, so a tween lands on
+    // the frame its duration names at any frame rate (the due-time tolerance is 1e-6 s).
+    double elapsed = 0;
     bool started = false;
     bool paused = false;
     bool finished = false;
@@ -58,11 +59,15 @@ struct Tween {
     std::vector<Vec3> shakeOffsets;
 };
 
+// The seconds a float stands for: the shortest decimal that reads back as it (33.35f is 33.35 s,
+// not 33.3500023 s), so a long duration given as a float still ends on the frame it names.
+double decimalSeconds(float seconds);
+
 // Chained configuration of a newly created tween; valid until the next tween phase.
 class TweenBuilder {
 public:
     explicit TweenBuilder(Tween* t) : t_(t) {}
-    TweenBuilder& setDelay(float s) { t_->delay = s; return *this; }
+    TweenBuilder& setDelay(float s) { t_->delay = decimalSeconds(s); return *this; }
     TweenBuilder& setEase(Ease e) { t_->ease = e; return *this; }
     TweenBuilder& setUnscaled(bool on = true) { t_->unscaled = on; return *this; }
     TweenBuilder& setLoops(int loops, bool yoyo = false) { t_->loops = loops; t_->yoyo = yoyo; return *this; }
@@ -107,8 +112,8 @@ public:
     size_t size() const { return tweens_.size(); }
     void clear() { tweens_.clear(); }
 
-    // The engine's tween phase.
-    void advance(float scaledDelta, float unscaledDelta);
+    // The engine's tween phase, with the frame's deltas in seconds.
+    void advance(double scaledDelta, double unscaledDelta);
 
 private:
     TweenBuilder make(TweenProperty p, Node& n, Vec3 to, float duration);
