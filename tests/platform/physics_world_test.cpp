@@ -566,10 +566,14 @@ protected:
         PhysicsWorld::BodyDesc desc;
         desc.mass = 1200;
         truck = world.addBody(desc, {0, 0.8f, 0}, kIdentity);
-        world.addVolume(truck, boxDesc({2.2f, 1.0f, 4.5f}, false, {0, 0.5f, 0}), glm::vec3(0), kIdentity, glm::vec3(1));
-        world.addVolume(truck, boxDesc({2.0f, 1.2f, 1.5f}), {0, 1.6f, 1.4f}, kIdentity, glm::vec3(1));
+        world.addVolume(truck, chassis(boxDesc({2.2f, 1.0f, 4.5f}, false, {0, 0.5f, 0})), glm::vec3(0), kIdentity, glm::vec3(1));
+        world.addVolume(truck, chassis(boxDesc({2.0f, 1.2f, 1.5f})), {0, 1.6f, 1.4f}, kIdentity, glm::vec3(1));
         vehicle = world.addVehicle(truck, {});
         run(50);
+    }
+    static PhysicsWorld::VolumeDesc chassis(PhysicsWorld::VolumeDesc desc) {
+        desc.chassis = true;
+        return desc;
     }
     glm::vec3 forward() const { return rotation(truck) * glm::vec3(0, 0, 1); }
     float upright() const { return (rotation(truck) * glm::vec3(0, 1, 0)).y; }
@@ -657,6 +661,22 @@ TEST_F(PhysicsWorldVehicles, HeavyDragStopsTheTruckAndKeepsItStopped) {
     const glm::vec3 held = position(truck);
     run(100);
     EXPECT_LT(std::abs(position(truck).z - held.z), 0.05f);
+}
+
+TEST_F(PhysicsWorldVehicles, ALoadJoiningOrLeavingTheBodyLeavesTheWheelsUnderTheChassis) {
+    const float height = position(truck).y;
+    // Carried at the front, above the ground: the body's shape and centre of mass change.
+    const Handle load = world.addVolume(truck, boxDesc({1.5f, 0.8f, 1.2f}), {0, 0.6f, 3.0f}, kIdentity, glm::vec3(1));
+    run(100);
+    EXPECT_NEAR(position(truck).y, height, 0.05f);
+    EXPECT_GT(upright(), 0.99f);
+    world.removeVolume(load);
+    run(100);
+    EXPECT_NEAR(position(truck).y, height, 0.01f);
+    const float startZ = position(truck).z;
+    world.setVehicleInput(vehicle, 1, 0);
+    run(100);
+    EXPECT_GT(position(truck).z - startZ, 3.0f);
 }
 
 TEST_F(PhysicsWorldVehicles, WheelRaysIgnoreTriggers) {

@@ -490,7 +490,6 @@ TEST_F(SettingsStoreTwoGames, ASecondGameReadsTheSettingsButKeepsNoneAndTouchesN
     auto first = startProgram();
     first->setInt("level", 4);
     first->flush();
-    EXPECT_EQ(readText(dir_ / "settings.lock"), std::to_string(::getpid()) + "\n");
     const fs::path ownTemp = dir_ / ("settings.json.tmp." + std::to_string(::getpid()) + ".99");
     writeText(ownTemp, "{");  // as if the first game were writing right now
 
@@ -511,6 +510,7 @@ TEST_F(SettingsStoreTwoGames, ASecondGameReadsTheSettingsButKeepsNoneAndTouchesN
     EXPECT_EQ(onDisk().ints.at("level"), 4);
 
     first.reset();  // the first game ends: the folder is free for the next start
+    EXPECT_EQ(readText(dir_ / "settings.lock"), std::to_string(::getpid()) + "\n");  // it was the holder
     log_.clear();
     EXPECT_EQ(inOtherProcess([&] {
         Log log;

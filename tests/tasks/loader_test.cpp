@@ -102,9 +102,9 @@ TEST(LoaderTask, UnloadingTipsHoldsClosesAndHandsToTheExcavator) {
     w.seconds(3);
     test::expectEuler(*w.node("/Truck/Bed"), {-48.523f, 0, 0});
     test::expectEuler(*w.node("/Truck/Bed/Door"), {0, -90.00001f, 113});
-    w.seconds(1.5);
+    w.seconds(1.45);   // held for 1.5 s after the tip ends at 3 s
     test::expectEuler(*w.node("/Truck/Bed"), {-48.523f, 0, 0});
-    w.seconds(3.05);
+    w.seconds(3.1);
     test::expectEuler(*w.node("/Truck/Bed"), {0, 0, 0});
     test::expectEuler(*w.node("/Truck/Bed/Door"), {0, -90.00001f, 0});
 

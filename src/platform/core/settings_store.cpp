@@ -14,7 +14,6 @@
 
 #include <fcntl.h>
 #include <pwd.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -286,23 +285,32 @@ bool SettingsStore::createFolder(const fs::path& directory, std::string& error) 
     return true;
 }
 
-// The lock is an flock on DIR/settings.lock: it dies with its holder, so a lock left by a game
-// that crashed or was killed is free again and simply taken over. The file holds the holder's
-// process id for the message of the game that finds it taken.
+// The lock is a record lock on DIR/settings.lock. It belongs to the process, so it dies with
+// its holder (a lock left by a game that crashed or was killed is free again and simply taken
+// over), and stores of one process (a program start after the last, the runner's side stores)
+// never shut each other out. Closing any descriptor of the file drops the process's lock, so
+// nothing but this class opens it. The file also holds the holder's process id, for the message.
 bool SettingsStore::takeLock() {
     const fs::path lockFile = folder_ / kLockName;
     const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) return true;   // no lock file possible (the folder was writable a moment ago): go on unguarded
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const bool taken = errno == EWOULDBLOCK;
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_SETLK, &whole) != 0) {
+        const bool taken = errno == EACCES || errno == EAGAIN;
         if (!taken) {  // a file system without locks: go on unguarded
             ::close(fd);
             return true;
         }
         char text[32] = {};
         const ssize_t got = ::pread(fd, text, sizeof text - 1, 0);
+        long holder = got > 0 ? std::strtol(text, nullptr, 10) : 0;
+        struct flock probe {};
+        probe.l_type = F_WRLCK;
+        probe.l_whence = SEEK_SET;
+        if (holder <= 0 && ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK) holder = probe.l_pid;
         ::close(fd);
-        const long holder = got > 0 ? std::strtol(text, nullptr, 10) : 0;
         const std::string cause = "settings folder " + quoted(folder_.string()) + " is in use by another game (" +
                                   (holder > 0 ? "process " + std::to_string(holder) : std::string("process unknown")) + ")";
         log_.warn(cause);
@@ -317,7 +325,7 @@ bool SettingsStore::takeLock() {
 
 void SettingsStore::releaseLock() {
     if (lockFd_ < 0) return;
-    ::close(lockFd_);   // drops the flock; the file stays (removing it would race a new holder)
+    ::close(lockFd_);   // drops the lock; the file stays (removing it would race a new holder)
     lockFd_ = -1;
 }
 

@@ -9,10 +9,10 @@
 // Changes live in memory until flush(); destroying the store without flushing loses them
 // (that is how an abrupt end behaves).
 //
-// One game at a time writes a data folder: open() takes DIR/settings.lock (an advisory lock
-// that holds the holder's process id and that the system drops when the holder ends, so the
-// lock of a game that died is simply taken over). A second game on the same folder reads the
-// settings but keeps none of its own.
+// One game (process) at a time writes a data folder: open() takes a lock on DIR/settings.lock,
+// which holds the holder's process id. The system drops the lock when its process ends, so the
+// lock of a game that died is simply taken over; stores of one process share it. A second game
+// on the same folder reads the settings but keeps none of its own.
 #include <filesystem>
 #include <map>
 #include <optional>

@@ -156,6 +156,7 @@ void PhysicsSystem::addVolume(Volume& volume) {
         d.hullPoints = primitivePoints(mr ? mr->mesh : "box");
     }
     Body* body = owningBody(n);
+    d.chassis = body && &body->node() == &n;
     VolumeEntry e{&volume, NodeRef(&n), body, body ? NodeRef(&body->node()) : NodeRef(), 0, 0};
     Vec3 pos, scale = n.lossyScale();
     Quat rot;

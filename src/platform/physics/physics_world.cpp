@@ -679,11 +679,34 @@ struct PhysicsWorld::Impl {
 
     // --- Vehicles --------------------------------------------------------------------------------
 
-    // Four wheels under the corners of the solid shape's bounds, sized from them.
+    // Bounds of the body's chassis in its node frame: its solid volumes on the body's own node,
+    // else (a body made of child volumes only) all its solid volumes; false when it has none.
+    static bool chassisBounds(const BodyRecord& b, btVector3& lo, btVector3& hi) {
+        bool any = false;
+        for (const bool chassisOnly : {true, false}) {
+            for (const VolumeRecord* v : b.children) {
+                if (chassisOnly && !v->desc.chassis) continue;
+                btVector3 vlo, vhi;
+                v->shape.shape->getAabb(v->localTransform(), vlo, vhi);
+                if (!any) lo = vlo, hi = vhi;
+                else lo.setMin(vlo), hi.setMax(vhi);
+                any = true;
+            }
+            if (any) return true;
+        }
+        return false;
+    }
+
+    // Four wheels under the corners of the chassis's bounds, sized from them. The layout is made
+    // in the node frame and placed around the current centre of mass, so a load that joins or
+    // leaves the body (and moves the centre of mass) leaves the wheels where they are on the chassis.
     void layoutWheels(VehicleRecord& v) {
         const BodyRecord& b = *v.body;
         btVector3 lo(-kPlaceholderRadius, -kPlaceholderRadius, -kPlaceholderRadius), hi = -lo;
-        if (b.hasShape()) b.compound->getAabb(btTransform::getIdentity(), lo, hi);
+        if (chassisBounds(b, lo, hi)) {
+            lo -= b.com;
+            hi -= b.com;
+        }
         const btVector3 extent = hi - lo, middle = (hi + lo) * 0.5f;
         const btScalar radius = std::clamp(std::min(0.35f * extent.y(), 0.15f * extent.z()), 0.05f, 1.5f);
         const btScalar rest = 0.6f * radius;

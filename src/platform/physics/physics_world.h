@@ -45,6 +45,10 @@ public:
         glm::vec3 size{1};                      // box: full size in the volume node's local space
         std::vector<glm::vec3> hullPoints;      // hull: points in the node's local space (convex hull of them)
         bool trigger = false;                   // reports overlaps, never pushes
+        // On the body's own node (its chassis), not on a child node (a part or a carried load).
+        // A vehicle's wheels stand under the chassis alone, so loads that join or leave the body
+        // at run time move its centre of mass but never its wheels.
+        bool chassis = false;
     };
 
     struct VehicleDesc {
