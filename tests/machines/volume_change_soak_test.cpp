@@ -12,6 +12,7 @@
 
 #include "app/demo_player.h"
 #include "machines/buildozer.h"
+#include "machines/front_loader.h"
 #include "platform/core/engine.h"
 #include "platform/physics/physics_components.h"
 #include "support/test_world.h"
@@ -30,6 +31,8 @@ class LevelWorld : public test::TestWorld {
 public:
     LevelWorld() : test::TestWorld(registerDemoPlayer) {}
     bool startLevel(int mode, int level) {
+        std::error_code ignored;
+        std::filesystem::remove_all(data, ignored);   // each start on a fresh data folder
         {
             Log log;
             SettingsStore store(log);
@@ -142,6 +145,74 @@ TEST_F(VolumeChangeSoak, TheBulldozerAlwaysDrivesAfterPickUpsAndDrops) {
     }
     std::cout << "[ figures  ] bulldozer: " << cycles << " pick-up and drop cycles (half with a solid stone)\n";
     RecordProperty("bulldozerCycles", cycles);
+}
+
+// The front loader: a stone (a solid box and a trigger) is scooped into the bucket, where its
+// solid box joins the machine's body; in the drop zone the stone gets a body of its own and
+// leaves the machine's. Four stones per level start, so the level restarts every four cycles.
+TEST_F(VolumeChangeSoak, TheFrontLoaderAlwaysDrivesAfterScoopsAndDrops) {
+    SCOPED_TRACE("seed " + std::to_string(seed_));
+    const int cycles = soakCycles();
+    LevelWorld w;
+    Node* machine = nullptr;
+    Node* bucket = nullptr;
+    Node* zone = nullptr;
+    FrontLoader* loader = nullptr;
+    float restHeight = 0;
+    Vec3 zoneHome(0);
+    for (int cycle = 0; cycle < cycles; ++cycle) {
+        SCOPED_TRACE("cycle " + std::to_string(cycle));
+        if (cycle % 4 == 0) {
+            ASSERT_TRUE(w.startLevel(1, 4));
+            w.run(10.2);   // the level's cut-scene
+            machine = w.node("/Levels/L4/Site/Machine");
+            bucket = w.node("/Levels/L4/Site/Machine/Arms/Bucket");
+            zone = w.node("/Levels/L4/DropZone");
+            ASSERT_TRUE(machine && bucket && zone);
+            loader = bucket->get<FrontLoader>();
+            restHeight = machine->position().y;
+            zoneHome = zone->position();
+            zone->setPosition(zoneHome + Vec3(0, 60, 0));
+        }
+        Engine& e = *w.engine;
+        Node* stone = w.node("/Levels/L4/Stone");   // the first not yet dropped (dropped ones leave the level)
+        ASSERT_TRUE(stone);
+        loader->count = 0;
+        stone->setPosition(bucket->position() + machine->forward() * static_cast<float>(between(1.5, 3.0)) +
+                           Vec3(0, 0.4f - bucket->position().y, 0));
+        e.setAxis("Throttle", 1);
+        for (int f = 0; f < 600 && loader->stone.get() != stone; ++f) w.frame();
+        ASSERT_EQ(loader->stone.get(), stone) << "the stone was never scooped";
+        e.setAxis("Throttle", coin() ? 0.f : static_cast<float>(between(0.3, 1.0)));
+        w.run(between(0, 1.5));
+        ASSERT_NEAR(machine->position().y, restHeight, 0.15) << "carrying lifts the machine off its wheels";
+        for (int f = 0; f < 300 && !loader->loaded; ++f) w.frame();
+        ASSERT_TRUE(loader->loaded);
+        w.run(between(0, 1.5));
+
+        // The drop zone comes over the bucket, the wall behind it clear of the machine.
+        e.setAxis("Throttle", coin() ? 0.f : 0.3f);
+        zone->setPosition(bucket->position() + Vec3(0, 1 - bucket->position().y, 0));
+        for (int f = 0; f < 120 && !loader->dropped; ++f) w.frame();
+        ASSERT_TRUE(loader->dropped) << "the stone was never dropped";
+        e.setAxis("Throttle", 0);
+        w.run(between(0, 2.5));
+        zone->setPosition(zoneHome + Vec3(0, 60, 0));
+        w.run(between(2.5, 4));   // the bucket returns and the stone becomes solid
+        stone->setPosition(Vec3(-40 - 3.0f * static_cast<float>(cycle % 4), 0.5f, -40));   // out of the way
+
+        ASSERT_NEAR(machine->position().y, restHeight, 0.15) << "the machine sank onto its chassis";
+        const Vec3 before = machine->position();
+        e.setAxis("Throttle", 1);
+        w.run(1.5);
+        ASSERT_GT(glm::distance(machine->position(), before), 1.0f) << "full throttle does not move it";
+        e.setAxis("Throttle", -1);
+        w.run(1.5);
+        e.setAxis("Throttle", 0);
+        w.run(1);
+    }
+    std::cout << "[ figures  ] front loader: " << cycles << " scoop and drop cycles\n";
+    RecordProperty("frontLoaderCycles", cycles);
 }
 
 } // namespace
