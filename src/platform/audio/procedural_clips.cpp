@@ -1,7 +1,11 @@
 #include "platform/audio/procedural_clips.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
+
+#include "platform/audio/machine_clips.h"
 
 namespace gw {
 
@@ -94,10 +98,47 @@ std::vector<float> music(int rate) {
     return s;
 }
 
+// A bell: a note and its octave, struck and fading.
+float bell(float hz, float t) {
+    if (t < 0) return 0;
+    return (std::sin(kTau * hz * t) + 0.3f * std::sin(kTau * 2.f * hz * t)) * std::exp(-t * 4.f) * std::min(1.f, t * 400.f);
+}
+
+std::vector<float> tap(int rate) {
+    std::vector<float> s(static_cast<size_t>(rate * 0.04));
+    for (size_t i = 0; i < s.size(); ++i) {
+        float t = static_cast<float>(i) / rate;
+        s[i] = 0.45f * std::sin(kTau * 2400.f * t) * std::exp(-t * 160.f) * std::min(1.f, t * 4000.f);
+    }
+    return s;
+}
+
+// Notes struck one after another, `gap` seconds apart, with an optional tone under them.
+std::vector<float> notes(int rate, float seconds, std::initializer_list<float> hz, float gap, float underHz) {
+    std::vector<float> s(static_cast<size_t>(rate * seconds));
+    for (size_t i = 0; i < s.size(); ++i) {
+        float t = static_cast<float>(i) / rate;
+        float v = 0;
+        float at = 0;
+        for (float f : hz) { v += bell(f, t - at); at += gap; }
+        if (underHz > 0) v += 0.5f * std::sin(kTau * underHz * t) * std::exp(-t * 2.f) * std::min(1.f, t * 100.f);
+        float tail = std::min(1.f, (seconds - t) * 20.f);
+        s[i] = 0.22f * v * tail;
+    }
+    return s;
+}
+
 } // namespace
 
 bool isKnownClip(const std::string& name) {
-    return name == "click" || name == "motor" || name == "crane" || name == "horn" || name == "music";
+    auto names = clipNames();
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+std::vector<std::string> clipNames() {
+    std::vector<std::string> names = {"click", "motor", "crane", "horn", "music", "tap", "unlock", "complete", "gameover"};
+    for (auto& n : machineClipNames()) names.push_back(n);
+    return names;
 }
 
 std::vector<float> makeClip(const std::string& name, int rate) {
@@ -107,7 +148,11 @@ std::vector<float> makeClip(const std::string& name, int rate) {
     if (name == "crane") return crane(rate);
     if (name == "horn") return horn(rate);
     if (name == "music") return music(rate);
-    return {};
+    if (name == "tap") return tap(rate);
+    if (name == "unlock") return notes(rate, 0.6f, {659.25f, 987.77f}, 0.12f, 0);
+    if (name == "complete") return notes(rate, 1.4f, {523.25f, 659.25f, 783.99f, 1046.5f}, 0.15f, 0);
+    if (name == "gameover") return notes(rate, 1.3f, {392.f, 329.63f, 261.63f}, 0.25f, 98.f);
+    return makeMachineClip(name, rate);
 }
 
 } // namespace gw
