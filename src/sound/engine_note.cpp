@@ -26,23 +26,24 @@ void EngineNote::step(float dt, float throttle, float speed, float work) {
     float push = std::clamp(std::abs(throttle), 0.f, 1.f);
     speed = std::clamp(speed, 0.f, 1.f);
     work = std::clamp(work, 0.f, 1.f);
-    float target = std::min(1.f, 0.6f * push + 0.3f * speed + 0.35f * work);
-    float rate = target > rpm_ ? kRiseRate : kFallRate;
-    rpm_ += (target - rpm_) * std::min(1.f, rate * dt);
-    float loadTarget = std::max(push, 0.6f * work);
-    load_ += (loadTarget - load_) * std::min(1.f, (loadTarget > load_ ? 8.f : 2.f) * dt);
+    float target = std::min(1.f, 0.65f * push + 0.35f * speed + 0.5f * work);
     if (push > kOpened && std::abs(lastThrottle_) <= kOpened) rev_ = kRev;
     rev_ *= std::exp(-kRevDecay * dt);
     lastThrottle_ = throttle;
+    // An opened throttle overshoots the speed the load settles at: the rev.
+    target = std::min(1.2f, target + rev_);
+    float rate = target > rpm_ ? kRiseRate : kFallRate;
+    rpm_ += (target - rpm_) * std::min(1.f, rate * dt);
+    float loadTarget = std::max(push, 0.9f * work);
+    load_ += (loadTarget - load_) * std::min(1.f, (loadTarget > load_ ? 8.f : 2.f) * dt);
 }
 
 float EngineNote::pitch() const {
-    float speedShare = std::min(1.2f, rpm_ + rev_);
-    return 1.f + (voice_->fullPitch - 1.f) * speedShare;
+    return 1.f + (voice_->fullPitch - 1.f) * rpm_;
 }
 
 float EngineNote::level() const {
-    float drive = std::min(1.f, 0.5f * rpm_ + 0.5f * load_ + 0.5f * rev_);
+    float drive = std::min(1.f, 0.5f * rpm_ + 0.5f * load_);
     return voice_->idleLevel + (voice_->fullLevel - voice_->idleLevel) * drive;
 }
 

@@ -19,17 +19,17 @@ const EngineVoice& engineVoice(EngineKind kind);
 
 class EngineNote {
 public:
-    static constexpr float kRiseRate = 5.f;    // share per second of the way up to the target speed
+    static constexpr float kRiseRate = 6.f;    // share per second of the way up to the target speed
     static constexpr float kFallRate = 1.5f;   // share per second of the way down
-    static constexpr float kRev = 0.25f;       // overshoot of a throttle opened from idle
-    static constexpr float kRevDecay = 4.f;    // per second
+    static constexpr float kRev = 0.4f;        // added to the target speed when the throttle opens
+    static constexpr float kRevDecay = 2.f;    // per second
 
     explicit EngineNote(EngineKind kind) : voice_(&engineVoice(kind)) {}
 
     // One frame: `throttle` -1..1, `speed` as a share of the top speed 0..1, `work` 0..1 (joints moving).
     void step(float dt, float throttle, float speed, float work);
 
-    float rpm() const { return rpm_; }        // 0 = idle, 1 = full
+    float rpm() const { return rpm_; }        // 0 = idle, 1 = full (up to 1.2 in a rev)
     float pitch() const;
     float level() const;
     const EngineVoice& voice() const { return *voice_; }

@@ -14,7 +14,7 @@ class Registry;
 class ImpactSound : public NodeScript {
 public:
     static constexpr float kQuiet = 0.8f;          // m/s
-    static constexpr float kLoud = 8.f;            // m/s
+    static constexpr float kLoud = 12.f;           // m/s
     static constexpr double kSettleTime = 1.0;     // game seconds
 
     void fixedUpdate() override;

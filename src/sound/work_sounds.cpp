@@ -58,6 +58,12 @@ WorkSounds::Loop WorkSounds::makeLoop(const std::string& name, const std::string
     return Loop{NodeRef(n), Ref<AudioSource>(s)};
 }
 
+// The machine's own sounds (a crane's drive) are heard from where the machine stands.
+void WorkSounds::placeOwnSounds(Node& machine) {
+    for (AudioSource* s : machine.getAll<AudioSource>())
+        if (s->clip == "crane" || s->clip == "motor") s->spatial = true;
+}
+
 // The machine's own motor hum is retuned to its engine voice; without one the voice is ours.
 WorkSounds::Loop WorkSounds::engineLoop(Node& machine, const std::string& clip) {
     AudioSource* own = machine.get<AudioSource>();
@@ -90,6 +96,7 @@ void WorkSounds::rescan() {
         if (known) continue;
         Machine m(std::move(w));
         const std::string name = m.watch.machine.get()->name();
+        placeOwnSounds(*m.watch.machine.get());
         if (m.watch.vehicle) {
             m.engine = engineLoop(*m.watch.machine.get(), m.note.voice().clip);
             m.beeper = makeLoop(name + " beeper", "beeper");
@@ -133,7 +140,9 @@ void WorkSounds::soundMachine(Machine& m, float dt, double now) {
 
     if (Vehicle* v = m.watch.vehicle.get(); v && v->isActiveAndEnabled()) {
         float speed = v->speed();
-        if (std::abs(v->throttle) > kDrivenThrottle || speed > kDrivenSpeed || whine > 0 || hoisting != 0) m.running = true;
+        // The player's machine runs; another starts once something drives or works it.
+        if (v->playerControl || std::abs(v->throttle) > kDrivenThrottle || speed > kDrivenSpeed || whine > 0 || hoisting != 0)
+            m.running = true;
         float share = v->maxSpeed > 0 ? speed / v->maxSpeed : 0.f;
         m.note.step(dt, v->throttle, share, std::max(whine, hoisting != 0 ? 0.5f : 0.f));
         m.engine.set(m.running ? volume * m.note.level() : 0.f, m.note.pitch(), place);

@@ -63,6 +63,7 @@ private:
     void spawn(const std::string& clip, const Vec3& place, float volume, float pitch, bool spatial);
     Loop makeLoop(const std::string& name, const std::string& clip);
     Loop engineLoop(Node& machine, const std::string& clip);
+    void placeOwnSounds(Node& machine);
     void rescan();
     void soundMachine(Machine& m, float dt, double now);
     void soundPours();
