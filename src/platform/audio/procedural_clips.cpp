@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "platform/audio/machine_clips.h"
+#include "platform/audio/synth.h"
 
 namespace gw {
 
@@ -82,26 +83,28 @@ std::vector<float> music(int rate) {
                                 {174.61f, 220.00f, 261.63f}, {196.00f, 246.94f, 293.66f}};
     const float bells[8] = {523.25f, 659.25f, 587.33f, 523.25f, 440.00f, 523.25f, 493.88f, 392.00f};
     std::vector<float> s(static_cast<size_t>(rate * 16));
+    synth::SineTable sine;
     for (size_t i = 0; i < s.size(); ++i) {
         float t = static_cast<float>(i) / rate;
+        double td = static_cast<double>(i) / rate;
         int bar = static_cast<int>(t / 4.f) % 4;
         float tb = std::fmod(t, 4.f);
         float pad_env = std::sin(3.14159265f * tb / 4.f);
         float v = 0;
-        for (float f : chords[bar]) v += std::sin(kTau * f * 0.5f * t) + 0.3f * std::sin(kTau * f * t);
+        for (float f : chords[bar]) v += sine(f * 0.5 * td) + 0.3f * sine(f * td);
         v *= 0.06f * pad_env;
         int note = static_cast<int>(t / 2.f) % 8;
         float tn = std::fmod(t, 2.f);
-        v += 0.12f * std::sin(kTau * bells[note] * t) * std::exp(-tn * 2.5f) * std::min(1.f, tn * 200.f);
+        v += 0.12f * sine(bells[note] * td) * std::exp(-tn * 2.5f) * std::min(1.f, tn * 200.f);
         s[i] = v;
     }
     return s;
 }
 
 // A bell: a note and its octave, struck and fading.
-float bell(float hz, float t) {
+float bell(const synth::SineTable& sine, float hz, float t) {
     if (t < 0) return 0;
-    return (std::sin(kTau * hz * t) + 0.3f * std::sin(kTau * 2.f * hz * t)) * std::exp(-t * 4.f) * std::min(1.f, t * 400.f);
+    return (sine(hz * t) + 0.3f * sine(2.f * hz * t)) * std::exp(-t * 4.f) * std::min(1.f, t * 400.f);
 }
 
 std::vector<float> tap(int rate) {
@@ -116,12 +119,13 @@ std::vector<float> tap(int rate) {
 // Notes struck one after another, `gap` seconds apart, with an optional tone under them.
 std::vector<float> notes(int rate, float seconds, std::initializer_list<float> hz, float gap, float underHz) {
     std::vector<float> s(static_cast<size_t>(rate * seconds));
+    synth::SineTable sine;
     for (size_t i = 0; i < s.size(); ++i) {
         float t = static_cast<float>(i) / rate;
         float v = 0;
         float at = 0;
-        for (float f : hz) { v += bell(f, t - at); at += gap; }
-        if (underHz > 0) v += 0.5f * std::sin(kTau * underHz * t) * std::exp(-t * 2.f) * std::min(1.f, t * 100.f);
+        for (float f : hz) { v += bell(sine, f, t - at); at += gap; }
+        if (underHz > 0) v += 0.5f * sine(underHz * t) * std::exp(-t * 2.f) * std::min(1.f, t * 100.f);
         float tail = std::min(1.f, (seconds - t) * 20.f);
         s[i] = 0.22f * v * tail;
     }

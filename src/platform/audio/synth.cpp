@@ -47,6 +47,18 @@ float readTable(const std::vector<float>& table, float hz, size_t i, int rate) {
     return table[k] + (table[(k + 1) % table.size()] - table[k]) * frac;
 }
 
+SineTable::SineTable() : table_(4097) {
+    for (size_t i = 0; i < table_.size(); ++i) table_[i] = static_cast<float>(std::sin(2.0 * 3.14159265358979 * static_cast<double>(i) / 4096.0));
+}
+
+float SineTable::operator()(double cycles) const {
+    double at = (cycles - std::floor(cycles)) * 4096.0;
+    size_t k = static_cast<size_t>(at);
+    if (k >= 4096) k = 4095;
+    float frac = static_cast<float>(at - static_cast<double>(k));
+    return table_[k] + (table_[k + 1] - table_[k]) * frac;
+}
+
 void normalize(std::vector<float>& s, float peak) {
     float top = 0;
     for (float x : s) top = std::max(top, std::abs(x));

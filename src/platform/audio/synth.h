@@ -35,6 +35,16 @@ std::vector<float> waveTable(const std::vector<float>& amplitudes, std::uint32_t
 // The table read at `hz` cycles per second at sample i (hz whole for a seamless 1 s loop).
 float readTable(const std::vector<float>& table, float hz, size_t i, int rate);
 
+// sin(2π · cycles) from a table: the same to 1e-6, several times faster for long clips.
+class SineTable {
+public:
+    SineTable();
+    float operator()(double cycles) const;
+
+private:
+    std::vector<float> table_;
+};
+
 // Scales the clip so that its largest magnitude is `peak`.
 void normalize(std::vector<float>& s, float peak);
 
