@@ -7,6 +7,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/registry.h"
 #include "platform/physics/physics_components.h"
+#include "platform/ui/ui.h"
 #include "sound/impact_sound.h"
 #include "tasks/mixture.h"
 
@@ -84,13 +85,15 @@ void WorkSounds::update() {
     for (Machine& m : machines_) soundMachine(m, dt, engine().time());
     soundPours();
     soundPanels();
+    soundTaps();
     retireOneShots();
 }
 
 // Machines, pouring effects and drums not heard yet get their sounds; gone ones are dropped.
 void WorkSounds::rescan() {
-    machines_.erase(std::remove_if(machines_.begin(), machines_.end(), [](const Machine& m) { return !m.watch.machine.get(); }),
-                    machines_.end());
+    std::erase_if(machines_, [](const Machine& m) { return !m.watch.machine.get(); });
+    std::erase_if(pours_, [](const Pour& p) { return !p.particles.get(); });
+    std::erase_if(buttons_, [](const Press& p) { return !p.button.get(); });
     for (MachineWatch& w : machinesOf(engine())) {
         bool known = std::any_of(machines_.begin(), machines_.end(), [&](const Machine& m) { return m.watch.machine.get() == w.machine.get(); });
         if (known) continue;
@@ -111,6 +114,10 @@ void WorkSounds::rescan() {
         if (p->preset != "sand") continue;
         bool known = std::any_of(pours_.begin(), pours_.end(), [&](const Pour& q) { return q.particles.get() == p; });
         if (!known) pours_.push_back({Ref<Particles>(p), makeLoop("sand", "sand")});
+    }
+    for (Button* b : engine().findAll<Button>(true)) {
+        bool known = std::any_of(buttons_.begin(), buttons_.end(), [&](const Press& p) { return p.button.get() == b; });
+        if (!known) buttons_.push_back({Ref<Button>(b), b->pressed});
     }
     for (Mixture* mx : engine().findAll<Mixture>()) {
         Node* drum = mx->rotatePart.get();
@@ -176,6 +183,17 @@ void WorkSounds::soundPanels() {
     if (!completeShown_ && shows(gm->pnLevelComplete)) { completeShown_ = true; playUi("complete"); }
     if (!overShown_ && shows(gm->pnGameOver)) { overShown_ = true; playUi("gameover"); }
     if (!unlocked_ && gm->levelselectioncheck) { unlocked_ = true; playUi("unlock"); }
+}
+
+void WorkSounds::soundTaps() {
+    bool tapped = false;
+    for (Press& p : buttons_) {
+        Button* b = p.button.get();
+        bool down = b && b->pressed && b->isActiveAndEnabled();
+        tapped = tapped || (down && !p.last);
+        p.last = down;
+    }
+    if (tapped) playUi("tap");
 }
 
 void WorkSounds::playAt(const std::string& clip, const Vec3& place, float volume, float pitch) {

@@ -8,6 +8,7 @@
 //   clank       when a hook, magnet, bucket, blade or forks take a load
 //   thud        when a body lands (ImpactSound reports it)
 //   sand, drum  where sand particles pour, and at each concrete mixer's drum
+//   tap         when a pointer goes down on a button
 //   complete, gameover, unlock   when the level-complete or game-over panel shows, once each
 // A machine's own "motor" source (a fixed hum) becomes its engine voice. Every level is the
 // stored "Sound" volume, as for the scene's own sources. ensure() gives a
@@ -26,6 +27,7 @@ namespace gw {
 class Engine;
 class Registry;
 class Particles;
+class Button;
 
 class WorkSounds : public NodeScript {
 public:
@@ -59,6 +61,7 @@ private:
     };
     struct Pour { Ref<Particles> particles; Loop loop; };
     struct OneShot { NodeRef node; double until; };
+    struct Press { Ref<Button> button; bool last = false; };
 
     void spawn(const std::string& clip, const Vec3& place, float volume, float pitch, bool spatial);
     Loop makeLoop(const std::string& name, const std::string& clip);
@@ -68,6 +71,7 @@ private:
     void soundMachine(Machine& m, float dt, double now);
     void soundPours();
     void soundPanels();
+    void soundTaps();
     void retireOneShots();
     float soundVolume() const;
 
@@ -76,6 +80,7 @@ private:
     std::vector<Loop> drums_;
     std::vector<NodeRef> drumParts_;
     std::vector<OneShot> oneShots_;
+    std::vector<Press> buttons_;
     double nextScan_ = 0;
     bool completeShown_ = false, overShown_ = false, unlocked_ = false;
 };

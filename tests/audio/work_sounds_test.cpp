@@ -3,12 +3,15 @@
 // its end stop), a landing's thud grows with the impact speed, pause silences, nothing clips.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iostream>
 #include <string>
 
 #include "audio/capture_support.h"
 #include "platform/core/settings_store.h"
 #include "platform/physics/physics_components.h"
+#include "platform/ui/ui.h"
+#include "sound/work_sounds.h"
 #include "support/test_world.h"
 
 namespace gw {
@@ -148,6 +151,36 @@ TEST(WorkSoundsCapture, PauseSilencesTheMixAndTheLoudestWorkNeverClips) {
     EXPECT_EQ(peakOf(s.mono(3.05, 5)), 0.f);
     EXPECT_GT(rms(s.mono(5.1, 7)), 0.02f);
     EXPECT_LT(s.peak(), 1.f);
+}
+
+TEST(WorkSoundsCapture, TheInterfaceSoundsTapsTheCompletedLevelAndTheGameOver) {
+    const char* ui = R"(
+      {"name":"Manager","components":[{"type":"GameManager","fields":{"pnLevelComplete":"/Complete","pnGameOver":"/Over"}}]},
+      {"name":"Complete","active":false},{"name":"Over","active":false},
+      {"name":"Go","components":[{"type":"Button"}]})";
+    struct Case { const char* what; std::function<void(Site&)> act; };
+    const Case cases[] = {
+        {"tap", [](Site& s) { s.w.node("/Go")->get<Button>()->pressed = true; }},
+        {"level complete", [](Site& s) { s.w.node("/Complete")->setActive(true); }},
+        {"game over", [](Site& s) { s.w.node("/Over")->setActive(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Site site(ui);
+        ASSERT_TRUE(site.started);
+        Sound s = site.capture(2, [&](double t) { if (t >= 1) c.act(site); });
+        EXPECT_EQ(peakOf(s.mono(0, 1)), 0.f);
+        EXPECT_GT(peakOf(s.mono(1, 2)), 0.05f);
+    }
+}
+
+TEST(WorkSoundsCapture, TheGameplaySceneGetsItsWorkSoundsFromTheGameManager) {
+    test::TestWorld w;
+    w.scene("GamePlay", R"([{"name":"Manager","components":[{"type":"GameManager"}]}])");
+    ASSERT_TRUE(w.start());
+    ASSERT_NE(w.engine->findScript<WorkSounds>(), nullptr);
+    w.frame();
+    EXPECT_EQ(w.engine->findAll<WorkSounds>().size(), 1u);
 }
 
 } // namespace
