@@ -37,7 +37,7 @@ void WorkSounds::Loop::set(float volume, float pitch, const Vec3& place) {
     if (!s) return;
     s->volume = std::clamp(volume, 0.f, 1.f);
     s->pitch = pitch;
-    s->isPlaying = volume > 0;
+    if (volume > 0) s->isPlaying = true;         // once started a loop runs on, silent at 0 (the mixer eases it out)
     if (Node* n = node.get(); n && follows) n->setPosition(place);
 }
 

@@ -140,39 +140,68 @@ void Mixer::duckMusic() {
         if (v.music) { v.left *= duck_; v.right *= duck_; }
 }
 
-void Mixer::mixVoice(Voice& v, float* out, int frames) {
+void Mixer::mixVoice(Voice& v, float* out, int frames) const {
     const std::vector<float>& samples = *v.clip;
     const double size = static_cast<double>(samples.size());
     const double step = v.pitch;
+    bool heard = listening_ && v.audible;
+    float toLeft = heard ? v.left : 0.f, toRight = heard ? v.right : 0.f;
+    if (!v.started) {
+        v.started = true;
+        if (!v.loop) { v.heardLeft = v.towardLeft = toLeft; v.heardRight = v.towardRight = toRight; }
+    }
+    if (toLeft != v.towardLeft || toRight != v.towardRight) {
+        v.towardLeft = toLeft;
+        v.towardRight = toRight;
+        v.rampLeft = std::max(1, static_cast<int>(kRampSeconds * static_cast<float>(rate_)));
+    }
+    float dLeft = 0, dRight = 0;
+    if (v.rampLeft > 0) {
+        dLeft = (toLeft - v.heardLeft) / static_cast<float>(v.rampLeft);
+        dRight = (toRight - v.heardRight) / static_cast<float>(v.rampLeft);
+    } else {
+        v.heardLeft = toLeft;
+        v.heardRight = toRight;
+    }
+    if (v.heardLeft == 0 && v.heardRight == 0 && toLeft == 0 && toRight == 0) {
+        // Unheard voices still run on, so a one-shot ends when it would have.
+        v.position += step * frames;
+        if (v.position >= size) {
+            if (v.loop) v.position = std::fmod(v.position, size);
+            else v.finished = true;
+        }
+        return;
+    }
     for (int i = 0; i < frames; ++i) {
         if (v.position >= size) {
-            if (!v.loop) { v.finished = true; return; }
+            if (!v.loop) { v.finished = true; break; }
             v.position = std::fmod(v.position, size);
+        }
+        if (v.rampLeft > 0) {
+            v.heardLeft += dLeft;
+            v.heardRight += dRight;
+            if (--v.rampLeft == 0) { v.heardLeft = toLeft; v.heardRight = toRight; }
         }
         size_t at = static_cast<size_t>(v.position);
         float frac = static_cast<float>(v.position - static_cast<double>(at));
         float a = samples[at];
         float b = at + 1 < samples.size() ? samples[at + 1] : (v.loop ? samples[0] : 0.f);
         float x = a + (b - a) * frac;
-        out[2 * i] += x * v.left;
-        out[2 * i + 1] += x * v.right;
+        out[2 * i] += x * v.heardLeft;
+        out[2 * i + 1] += x * v.heardRight;
         v.position += step;
     }
 }
 
 void Mixer::mix(float* out, int frames) {
     std::fill(out, out + static_cast<size_t>(frames) * 2, 0.f);
-    if (paused_) return;
+    if (paused_) {
+        // Back from a pause every voice eases in again.
+        for (auto& [source, v] : voices_) v.heardLeft = v.heardRight = v.towardLeft = v.towardRight = 0;
+        return;
+    }
     for (auto& [source, v] : voices_) {
         if (v.clip->empty() || v.finished) { v.finished = !v.loop; continue; }
-        if (!listening_ || !v.audible || (v.left == 0 && v.right == 0)) {
-            // Unheard voices still run on, so a one-shot ends when it would have.
-            if (!v.loop) {
-                v.position += v.pitch * frames;
-                if (v.position >= static_cast<double>(v.clip->size())) v.finished = true;
-            }
-            continue;
-        }
         mixVoice(v, out, frames);
     }
     for (int i = 0; i < frames * 2; ++i) out[i] = softLimit(out[i]);

@@ -8,7 +8,9 @@
 // Spatial sources are heard from the active camera: their level falls with distance beyond
 // kNearDistance and they are panned by their side of the view. At most kVoiceLimit voices sound
 // at once (the loudest). The music (clip "music") is ducked while work sounds play. The sum
-// goes through a soft limiter, so the output never reaches full scale.
+// goes through a soft limiter, so the output never reaches full scale. Gain changes are eased
+// over kRampSeconds (no clicks when a loop starts or stops or a voice moves); a one-shot starts
+// at once, its clip has its own attack.
 // Silence while the engine's audio is paused (voices keep their place) and while the scene has
 // AudioListeners but none of them is enabled on an active node.
 #include <map>
@@ -30,6 +32,7 @@ public:
     static constexpr int kVoiceLimit = 24;          // voices heard at once
     static constexpr float kNearDistance = 15.f;    // metres heard at full level
     static constexpr float kFarDistance = 160.f;    // metres beyond which a spatial source is silent
+    static constexpr float kRampSeconds = 0.005f;   // gain changes are eased over this
 
     explicit Mixer(int sampleRate);
 
@@ -53,6 +56,10 @@ private:
         bool music = false;
         Vec3 place{0.f};                         // the node's world position at the last sync
         float left = 1, right = 1;               // channel gains for the next mix
+        float heardLeft = 0, heardRight = 0;     // channel gains at the end of the last mix
+        float towardLeft = 0, towardRight = 0;   // the gains being eased to
+        int rampLeft = 0;                        // samples of the easing still to go
+        bool started = false;                    // has been mixed once
         bool audible = true;                     // within the voice limit
         bool loop = false;
         bool finished = false;                   // a one-shot ran out
@@ -61,7 +68,7 @@ private:
     void place(Voice& v, const Vec3& ear, const Vec3& earRight) const;
     void limitVoices();
     void duckMusic();
-    static void mixVoice(Voice& v, float* out, int frames);
+    void mixVoice(Voice& v, float* out, int frames) const;
 
     int rate_;
     std::map<const AudioSource*, Voice> voices_;

@@ -69,12 +69,17 @@ TEST(Mixer, PlaysTheSceneSourcesAndHonoursPauseListenerAndVolume) {
     m.sync(*w.engine);
     EXPECT_EQ(loudness(m, 800), 0.f);
     w.engine->setAudioPause(false);
+    m.sync(*w.engine);
+    EXPECT_GT(loudness(m, 800), 0.05f);                // back from the pause
     w.node("/Ears")->get<AudioListener>()->SetEnabled(false);
     m.sync(*w.engine);
-    EXPECT_EQ(loudness(m, 800), 0.f);
+    EXPECT_GT(loudness(m, 10), 0.f);                   // eased out over 5 ms (40 frames at 8 kHz) ...
+    loudness(m, 30);
+    EXPECT_EQ(loudness(m, 800), 0.f);                  // ... then silent
     w.node("/Ears")->get<AudioListener>()->SetEnabled(true);
     w.node("/Motor")->get<AudioSource>()->volume = 0;
     m.sync(*w.engine);
+    loudness(m, 40);
     EXPECT_EQ(loudness(m, 800), 0.f);
     w.node("/Motor")->setActive(false);
     m.sync(*w.engine);
@@ -130,6 +135,7 @@ TEST(Mixer, ASpatialSourceFadesWithDistanceAndIsPannedToItsSide) {
                           Case{{8, 0, 0}, "right"}, Case{{-8, 0, 0}, "left"}}) {
         source->setPosition(c.at);
         m.sync(*w.engine);
+        channels(m, 100);                  // eased to the new place
         heard.push_back(channels(m, 800));
     }
     EXPECT_NEAR(heard[0].first, heard[0].second, 0.01f);          // ahead: both sides alike
