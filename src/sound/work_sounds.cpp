@@ -41,6 +41,11 @@ void WorkSounds::Loop::set(float volume, float pitch, const Vec3& place) {
     if (Node* n = node.get(); n && follows) n->setPosition(place);
 }
 
+// The sound of something gone: our node goes with it.
+void WorkSounds::release(Loop& loop) {
+    if (Node* n = loop.node.get(); n && loop.follows) engine().destroy(n);
+}
+
 WorkSounds* WorkSounds::ensure(Engine& engine) {
     if (auto* existing = engine.findScript<WorkSounds>()) return existing;
     Node* root = engine.createNode("WorkSounds");
@@ -91,8 +96,13 @@ void WorkSounds::update() {
 
 // Machines, pouring effects and drums not heard yet get their sounds; gone ones are dropped.
 void WorkSounds::rescan() {
-    std::erase_if(machines_, [](const Machine& m) { return !m.watch.machine.get(); });
-    std::erase_if(pours_, [](const Pour& p) { return !p.particles.get(); });
+    std::erase_if(machines_, [&](Machine& m) {
+        if (m.watch.machine.get()) return false;
+        for (Loop* l : {&m.engine, &m.whine, &m.winch, &m.beeper}) release(*l);
+        return true;
+    });
+    std::erase_if(pours_, [&](Pour& p) { return !p.particles.get() && (release(p.loop), true); });
+    std::erase_if(drums_, [&](Drum& d) { return !d.part.get() && (release(d.loop), true); });
     std::erase_if(buttons_, [](const Press& p) { return !p.button.get(); });
     for (MachineWatch& w : machinesOf(engine())) {
         bool known = std::any_of(machines_.begin(), machines_.end(), [&](const Machine& m) { return m.watch.machine.get() == w.machine.get(); });
@@ -122,10 +132,8 @@ void WorkSounds::rescan() {
     for (Mixture* mx : engine().findAll<Mixture>()) {
         Node* drum = mx->rotatePart.get();
         if (!drum) continue;
-        bool known = std::any_of(drumParts_.begin(), drumParts_.end(), [&](const NodeRef& d) { return d.get() == drum; });
-        if (known) continue;
-        drumParts_.push_back(NodeRef(drum));
-        drums_.push_back(makeLoop("drum", "drum"));
+        bool known = std::any_of(drums_.begin(), drums_.end(), [&](const Drum& d) { return d.part.get() == drum; });
+        if (!known) drums_.push_back({NodeRef(drum), makeLoop("drum", "drum")});
     }
 }
 
@@ -170,9 +178,9 @@ void WorkSounds::soundPours() {
         bool pouring = particles && particles->isPlaying() && particles->emitting;
         p.loop.set(pouring ? volume * kPourLevel : 0.f, 1.f, particles ? particles->node().position() : Vec3(0.f));
     }
-    for (size_t i = 0; i < drums_.size() && i < drumParts_.size(); ++i) {
-        Node* drum = drumParts_[i].get();
-        drums_[i].set(drum && drum->activeInHierarchy() ? volume * kDrumLevel : 0.f, 1.f, drum ? drum->position() : Vec3(0.f));
+    for (Drum& d : drums_) {
+        Node* drum = d.part.get();
+        d.loop.set(drum && drum->activeInHierarchy() ? volume * kDrumLevel : 0.f, 1.f, drum ? drum->position() : Vec3(0.f));
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The sound of the work: every frame it reads the scene's machines (machine_watch.h) and plays
 // their sounds through AudioSources on nodes of its own, each placed where its sound comes from:
-//   engine      per machine with an engine, once it has been driven: its EngineNote's pitch and level
+//   engine      per machine with an engine (the player's, or one driven or worked since the
+//               start): its EngineNote's pitch and level
 //   hydraulic   while a joint moves, louder held against an end stop
 //   winch       while a hoist pays out or hauls in
 //   beeper      while the machine drives backwards
@@ -9,10 +10,13 @@
 //   thud        when a body lands (ImpactSound reports it)
 //   sand, drum  where sand particles pour, and at each concrete mixer's drum
 //   tap         when a pointer goes down on a button
-//   complete, gameover, unlock   when the level-complete or game-over panel shows, once each
-// A machine's own "motor" source (a fixed hum) becomes its engine voice. Every level is the
-// stored "Sound" volume, as for the scene's own sources. ensure() gives a
-// gameplay scene its WorkSounds.
+//   complete, gameover   when the level-complete or game-over panel shows, once each
+//   unlock      when the completed level unlocks the next, once
+// A machine's own "motor" source (a fixed hum) becomes its engine voice, and its own sources are
+// heard from where it stands. Loops once started run on, silent at volume 0. Every level is
+// times the stored "Sound" volume, as for the scene's own sources. New machines, bodies,
+// effects and buttons are looked for every kRescan seconds. ensure() gives a gameplay scene
+// its WorkSounds.
 #include <string>
 #include <vector>
 
@@ -56,10 +60,11 @@ private:
         explicit Machine(MachineWatch w) : watch(std::move(w)), note(watch.kind) {}
         MachineWatch watch;
         EngineNote note;
-        bool running = false;                      // the engine has been started by driving
+        bool running = false;                      // the engine is on (it stays on)
         Loop engine, whine, winch, beeper;
     };
     struct Pour { Ref<Particles> particles; Loop loop; };
+    struct Drum { NodeRef part; Loop loop; };
     struct OneShot { NodeRef node; double until; };
     struct Press { Ref<Button> button; bool last = false; };
 
@@ -67,6 +72,7 @@ private:
     Loop makeLoop(const std::string& name, const std::string& clip);
     Loop engineLoop(Node& machine, const std::string& clip);
     void placeOwnSounds(Node& machine);
+    void release(Loop& loop);
     void rescan();
     void soundMachine(Machine& m, float dt, double now);
     void soundPours();
@@ -77,8 +83,7 @@ private:
 
     std::vector<Machine> machines_;
     std::vector<Pour> pours_;
-    std::vector<Loop> drums_;
-    std::vector<NodeRef> drumParts_;
+    std::vector<Drum> drums_;
     std::vector<OneShot> oneShots_;
     std::vector<Press> buttons_;
     double nextScan_ = 0;

@@ -153,14 +153,18 @@ TEST(WorkSoundsCapture, PauseSilencesTheMixAndTheLoudestWorkNeverClips) {
     EXPECT_LT(s.peak(), 1.f);
 }
 
-TEST(WorkSoundsCapture, TheInterfaceSoundsTapsTheCompletedLevelAndTheGameOver) {
+TEST(WorkSoundsCapture, EachMomentHasItsSoundATapAHookTakingALoadTheCompletedLevelAndTheGameOver) {
     const char* ui = R"(
       {"name":"Manager","components":[{"type":"GameManager","fields":{"pnLevelComplete":"/Complete","pnGameOver":"/Over"}}]},
       {"name":"Complete","active":false},{"name":"Over","active":false},
-      {"name":"Go","components":[{"type":"Button"}]})";
+      {"name":"Go","components":[{"type":"Button"}]},
+      {"name":"Hook","position":[0,4,0],"components":[{"type":"Body","fields":{"kinematic":true}},
+         {"type":"BoxVolume","fields":{"trigger":true}},{"type":"CraneHook"}]},
+      {"name":"Load","tag":"PickAble","position":[20,0.5,0],"components":[{"type":"BoxVolume","fields":{"trigger":true}}]})";
     struct Case { const char* what; std::function<void(Site&)> act; };
     const Case cases[] = {
         {"tap", [](Site& s) { s.w.node("/Go")->get<Button>()->pressed = true; }},
+        {"hook takes a load", [](Site& s) { s.w.node("/Load")->setPosition(Vec3(0, 4, 0)); }},
         {"level complete", [](Site& s) { s.w.node("/Complete")->setActive(true); }},
         {"game over", [](Site& s) { s.w.node("/Over")->setActive(true); }},
     };
@@ -168,7 +172,11 @@ TEST(WorkSoundsCapture, TheInterfaceSoundsTapsTheCompletedLevelAndTheGameOver) {
         SCOPED_TRACE(c.what);
         Site site(ui);
         ASSERT_TRUE(site.started);
-        Sound s = site.capture(2, [&](double t) { if (t >= 1) c.act(site); });
+        bool done = false;
+        Sound s = site.capture(2, [&](double t) {
+            if (t >= 1 && !done) c.act(site);
+            done = t >= 1;
+        });
         EXPECT_EQ(peakOf(s.mono(0, 1)), 0.f);
         EXPECT_GT(peakOf(s.mono(1, 2)), 0.05f);
     }
