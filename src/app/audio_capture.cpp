@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/core/settings_store.h"
 
 namespace gw::app {
@@ -31,9 +32,7 @@ bool AudioCapture::finish(Engine& engine) {
     return writer_.close();
 }
 
-int captureAudio(Engine& engine, const std::filesystem::path& file, const std::filesystem::path& dataDir,
-                 const std::function<int()>& play) {
-    settleFirstStartVolumes(dataDir, engine.log());
+int captureAudio(Engine& engine, const std::filesystem::path& file, const std::function<int()>& play) {
     AudioCapture capture;
     std::string error;
     if (!capture.start(engine, file, &error)) {
@@ -48,7 +47,8 @@ int captureAudio(Engine& engine, const std::filesystem::path& file, const std::f
     return code;
 }
 
-void settleFirstStartVolumes(const std::filesystem::path& dataDir, Log& log) {
+void settleFirstStartVolumes(const std::filesystem::path& dataDir) {
+    Log log;
     SettingsStore store(log);
     if (!store.open(dataDir) || store.getInt("First", 0) != 0) return;
     store.setInt("First", 1);

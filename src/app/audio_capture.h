@@ -12,7 +12,6 @@
 
 namespace gw {
 class Engine;
-class Log;
 } // namespace gw
 
 namespace gw::app {
@@ -38,13 +37,13 @@ private:
     double clock_ = 0;          // unscaled seconds of frames captured
 };
 
-// Runs `play` with the engine's sound captured into `file` (after the first-start volumes are
-// settled in `dataDir`); play's exit code, or 1 when the file could not be written.
-int captureAudio(Engine& engine, const std::filesystem::path& file, const std::filesystem::path& dataDir,
-                 const std::function<int()>& play);
+// Runs `play` with the engine's sound captured into `file`; play's exit code, or 1 when the
+// file could not be written.
+int captureAudio(Engine& engine, const std::filesystem::path& file, const std::function<int()>& play);
 
 // A player starts the game at the main menu, whose first start sets both audio volumes to full;
-// a run that boots straight into a level settles the same first-start values in `dataDir`.
-void settleFirstStartVolumes(const std::filesystem::path& dataDir, Log& log);
+// a run that boots straight into a level settles the same first-start values in `dataDir`
+// (a store that has been through a first start is left as it is).
+void settleFirstStartVolumes(const std::filesystem::path& dataDir);
 
 } // namespace gw::app

@@ -298,6 +298,7 @@ int demo(int argc, char** argv, std::ostream& out) {
         std::fprintf(stderr, "groundwork demo: cannot make a private data folder\n");
         return 1;
     }
+    settleFirstStartVolumes(options.dataDir);
     Registry registry;
     registerAppTypes(registry);
     auto play = [&](Engine& engine) {
@@ -310,7 +311,7 @@ int demo(int argc, char** argv, std::ostream& out) {
         Engine engine(registry);
         engine.log().setEcho(echo);
         if (audioOut.empty()) return play(engine);
-        return captureAudio(engine, audioOut, options.dataDir, [&] { return play(engine); });
+        return captureAudio(engine, audioOut, [&] { return play(engine); });
     }
     if (!audioOut.empty()) { std::fprintf(stderr, "groundwork demo: --audio-out needs --headless\n"); return 2; }
     // In the window: the attract mode, each frame drawn in real time.

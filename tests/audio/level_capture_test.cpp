@@ -43,6 +43,20 @@ Loudness loudness(const Sound& s) {
     return l;
 }
 
+int demoCommand(std::vector<std::string> args) {
+    args.insert(args.begin(), {"groundwork", "demo"});
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    std::ostringstream out;
+    return app::demo(static_cast<int>(argv.size()), argv.data(), out);
+}
+
+TEST(LevelCapture, TheCaptureNeedsAHeadlessRunAndAFileItCanWrite) {
+    EXPECT_EQ(demoCommand({"--level", "2:10", "--audio-out", "x.wav"}), 2);
+    EXPECT_EQ(demoCommand({"--headless", "--level", "2:10", "--audio-out"}), 2);
+    EXPECT_EQ(demoCommand({"--headless", "--level", "2:10", "--audio-out", "/no/such/folder/x.wav"}), 1);
+}
+
 TEST(LevelCapture, EachMachinesLevelSoundsWithoutClippingAndAboutAsLoudAsTheOthers) {
     struct Case { const char* level; const char* machine; };
     const Case cases[] = {{"1:2", "excavator"}, {"2:1", "bulldozer"}, {"2:3", "pallet jack"}, {"1:4", "front loader"},
@@ -53,11 +67,7 @@ TEST(LevelCapture, EachMachinesLevelSoundsWithoutClippingAndAboutAsLoudAsTheOthe
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         auto file = dir / (std::string(c.machine) + ".wav");
-        std::string a[] = {"groundwork", "demo", "--headless", "--level", c.level, "--audio-out", file.string()};
-        std::vector<char*> argv;
-        for (auto& s : a) argv.push_back(s.data());
-        std::ostringstream out;
-        EXPECT_EQ(app::demo(static_cast<int>(argv.size()), argv.data(), out), 0) << out.str();
+        EXPECT_EQ(demoCommand({"--headless", "--level", c.level, "--audio-out", file.string()}), 0);
         Sound s = audio_test::readWav(file);
         ASSERT_GT(s.frames(), 0u);
         Loudness l = loudness(s);
