@@ -121,7 +121,7 @@ void WorkSounds::rescan() {
     for (Body* b : engine().findAll<Body>())
         if (!b->kinematic && !b->node().get<ImpactSound>()) b->node().add<ImpactSound>();
     for (Particles* p : engine().findAll<Particles>()) {
-        if (p->preset != "sand") continue;
+        if (p->preset != "sand" && p->preset != "water") continue;
         bool known = std::any_of(pours_.begin(), pours_.end(), [&](const Pour& q) { return q.particles.get() == p; });
         if (!known) pours_.push_back({Ref<Particles>(p), makeLoop("sand", "sand")});
     }
@@ -176,7 +176,9 @@ void WorkSounds::soundPours() {
     for (Pour& p : pours_) {
         Particles* particles = p.particles.get();
         bool pouring = particles && particles->isPlaying() && particles->emitting;
-        p.loop.set(pouring ? volume * kPourLevel : 0.f, 1.f, particles ? particles->node().position() : Vec3(0.f));
+        // Water pours with the same rush, duller.
+        float pitch = particles && particles->preset == "water" ? 0.6f : 1.f;
+        p.loop.set(pouring ? volume * kPourLevel : 0.f, pitch, particles ? particles->node().position() : Vec3(0.f));
     }
     for (Drum& d : drums_) {
         Node* drum = d.part.get();

@@ -8,7 +8,7 @@
 //   beeper      while the machine drives backwards
 //   clank       when a hook, magnet, bucket, blade or forks take a load
 //   thud        when a body lands (ImpactSound reports it)
-//   sand, drum  where sand particles pour, and at each concrete mixer's drum
+//   sand, drum  where sand (or, duller, water) particles pour, and at each concrete mixer's drum
 //   tap         when a pointer goes down on a button
 //   complete, gameover   when the level-complete or game-over panel shows, once each
 //   unlock      when the completed level unlocks the next, once

@@ -153,18 +153,20 @@ TEST(WorkSoundsCapture, PauseSilencesTheMixAndTheLoudestWorkNeverClips) {
     EXPECT_LT(s.peak(), 1.f);
 }
 
-TEST(WorkSoundsCapture, EachMomentHasItsSoundATapAHookTakingALoadTheCompletedLevelAndTheGameOver) {
+TEST(WorkSoundsCapture, EachMomentHasItsSoundATapAHookTakingALoadPouringSandTheCompletedLevelAndTheGameOver) {
     const char* ui = R"(
       {"name":"Manager","components":[{"type":"GameManager","fields":{"pnLevelComplete":"/Complete","pnGameOver":"/Over"}}]},
       {"name":"Complete","active":false},{"name":"Over","active":false},
       {"name":"Go","components":[{"type":"Button"}]},
       {"name":"Hook","position":[0,4,0],"components":[{"type":"Body","fields":{"kinematic":true}},
          {"type":"BoxVolume","fields":{"trigger":true}},{"type":"CraneHook"}]},
-      {"name":"Load","tag":"PickAble","position":[20,0.5,0],"components":[{"type":"BoxVolume","fields":{"trigger":true}}]})";
+      {"name":"Load","tag":"PickAble","position":[20,0.5,0],"components":[{"type":"BoxVolume","fields":{"trigger":true}}]},
+      {"name":"Chute","position":[0,2,0],"components":[{"type":"Particles","fields":{"preset":"sand","emitting":false}}]})";
     struct Case { const char* what; std::function<void(Site&)> act; };
     const Case cases[] = {
         {"tap", [](Site& s) { s.w.node("/Go")->get<Button>()->pressed = true; }},
         {"hook takes a load", [](Site& s) { s.w.node("/Load")->setPosition(Vec3(0, 4, 0)); }},
+        {"sand pours", [](Site& s) { s.w.node("/Chute")->get<Particles>()->emitting = true; }},
         {"level complete", [](Site& s) { s.w.node("/Complete")->setActive(true); }},
         {"game over", [](Site& s) { s.w.node("/Over")->setActive(true); }},
     };

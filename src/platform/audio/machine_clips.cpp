@@ -35,7 +35,6 @@ std::vector<float> engine(const EngineTone& e, int rate) {
         float formant = 1.f + 1.5f * std::exp(-std::pow((f - e.formantHz) / (0.6f * e.formantHz), 2.f));
         amps[static_cast<size_t>(h - 1)] = formant / std::pow(static_cast<float>(h), e.slope);
     }
-    // The half-rate component of cylinders not firing quite alike.
     std::vector<float> table = synth::waveTable(amps, e.seed);
     std::vector<float> noise = synth::noiseLoop(secondsOf(1, rate), rate, 80.f, e.noiseHz, e.seed + 1);
     std::vector<float> s(noise.size());
@@ -43,7 +42,7 @@ std::vector<float> engine(const EngineTone& e, int rate) {
         float t = timeOf(i, rate);
         float cycle = e.firingHz * t - std::floor(e.firingHz * t);
         float pulse = std::exp(-cycle * 5.f);
-        float uneven = 0.25f * std::sin(kTau * e.firingHz * 0.5f * t);
+        float uneven = 0.25f * std::sin(kTau * e.firingHz * 0.5f * t);   // cylinders not firing quite alike
         float tone = synth::readTable(table, e.firingHz, i, rate) * (1.f - e.pulse + e.pulse * pulse);
         float whine = e.whineHz > 0 ? e.whine * std::sin(kTau * e.whineHz * t) : 0.f;
         s[i] = tone + uneven + e.noise * 4.f * noise[i] * (0.3f + pulse) + whine;
