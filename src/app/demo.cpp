@@ -10,6 +10,7 @@
 
 #include "app/app_types.h"
 #include "app/args.h"
+#include "app/audio_capture.h"
 #include "app/demo_player.h"
 #include "flow/cut_scene_handler.h"
 #include "flow/game_manager.h"
@@ -267,6 +268,7 @@ int demo(int argc, char** argv, std::ostream& out) {
     bool echo = false;
     int frames = 0;                    // window: stop after this many frames (with --screenshot: its PNG)
     std::filesystem::path screenshot;
+    std::filesystem::path audioOut;    // headless: the mix as a WAV file
     for (int i = 2; i < argc; ++i) {
         std::string a = argv[i], v;
         if (a == "--level") {
@@ -285,6 +287,7 @@ int demo(int argc, char** argv, std::ostream& out) {
             if (!flagValue(i, argc, argv, v)) return 2;
             try { frames = std::stoi(v); } catch (...) { std::fprintf(stderr, "groundwork demo: --frames needs a number\n"); return 2; }
         } else if (a == "--screenshot") { if (!flagValue(i, argc, argv, v)) return 2; screenshot = v; }
+        else if (a == "--audio-out") { if (!flagValue(i, argc, argv, v)) return 2; audioOut = v; }
         else { std::fprintf(stderr, "groundwork demo: unknown argument '%s'\n", a.c_str()); return 2; }
     }
     if (options.levels.empty()) options.levels = allDemoLevels();
@@ -295,6 +298,7 @@ int demo(int argc, char** argv, std::ostream& out) {
         std::fprintf(stderr, "groundwork demo: cannot make a private data folder\n");
         return 1;
     }
+    settleFirstStartVolumes(options.dataDir);
     Registry registry;
     registerAppTypes(registry);
     auto play = [&](Engine& engine) {
@@ -306,8 +310,10 @@ int demo(int argc, char** argv, std::ostream& out) {
     if (headless) {
         Engine engine(registry);
         engine.log().setEcho(echo);
-        return play(engine);
+        if (audioOut.empty()) return play(engine);
+        return captureAudio(engine, audioOut, [&] { return play(engine); });
     }
+    if (!audioOut.empty()) { std::fprintf(stderr, "groundwork demo: --audio-out needs --headless\n"); return 2; }
     // In the window: the attract mode, each frame drawn in real time.
     PlayOptions window;
     window.echoLog = echo;

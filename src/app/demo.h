@@ -55,7 +55,7 @@ std::vector<DemoLevel> allDemoLevels();
 // Stops early when eachFrame returns false.
 std::vector<DemoResult> runDemo(Engine& engine, const DemoOptions& options, std::ostream& out);
 
-// `groundwork demo [--level M:N] [--headless] [--content DIR] [--data-dir DIR] [--log]`;
+// `groundwork demo [--level M:N] [--headless [--audio-out FILE.wav]] [--content DIR] [--data-dir DIR] [--log]`;
 // exit 0 only when every requested level completed.
 int demo(int argc, char** argv, std::ostream& out);
 

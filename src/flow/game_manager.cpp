@@ -5,6 +5,7 @@
 #include "frontend/level_selection.h"
 #include "frontend/main_menu_ui_manager.h"
 #include "platform/core/engine.h"
+#include "sound/work_sounds.h"
 
 namespace gw {
 
@@ -39,6 +40,7 @@ void GameManager::start() {
 
     engine().ads().hideAllBanners();
     engine().ads().showBannerTopRight();
+    WorkSounds::ensure(engine());
 }
 
 void GameManager::update() {

@@ -4,6 +4,7 @@
 #include "frontend/frontend_registry.h"
 #include "machines/machines_registry.h"
 #include "scene/scene_registry.h"
+#include "sound/work_sounds.h"
 #include "tasks/tasks_registry.h"
 #include "platform/core/components.h"
 #include "platform/physics/physics_components.h"
@@ -20,6 +21,7 @@ void registerGameTypes(Registry& r) {
     registerMachinesScripts(r);
     registerTasksScripts(r);
     registerSceneScripts(r);
+    registerSoundScripts(r);
 }
 
 } // namespace gw

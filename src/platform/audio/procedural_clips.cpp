@@ -1,7 +1,12 @@
 #include "platform/audio/procedural_clips.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
+
+#include "platform/audio/machine_clips.h"
+#include "platform/audio/synth.h"
 
 namespace gw {
 
@@ -78,18 +83,51 @@ std::vector<float> music(int rate) {
                                 {174.61f, 220.00f, 261.63f}, {196.00f, 246.94f, 293.66f}};
     const float bells[8] = {523.25f, 659.25f, 587.33f, 523.25f, 440.00f, 523.25f, 493.88f, 392.00f};
     std::vector<float> s(static_cast<size_t>(rate * 16));
+    synth::SineTable sine;
     for (size_t i = 0; i < s.size(); ++i) {
         float t = static_cast<float>(i) / rate;
+        double td = static_cast<double>(i) / rate;
         int bar = static_cast<int>(t / 4.f) % 4;
         float tb = std::fmod(t, 4.f);
         float pad_env = std::sin(3.14159265f * tb / 4.f);
         float v = 0;
-        for (float f : chords[bar]) v += std::sin(kTau * f * 0.5f * t) + 0.3f * std::sin(kTau * f * t);
+        for (float f : chords[bar]) v += sine(f * 0.5 * td) + 0.3f * sine(f * td);
         v *= 0.06f * pad_env;
         int note = static_cast<int>(t / 2.f) % 8;
         float tn = std::fmod(t, 2.f);
-        v += 0.12f * std::sin(kTau * bells[note] * t) * std::exp(-tn * 2.5f) * std::min(1.f, tn * 200.f);
+        v += 0.12f * sine(bells[note] * td) * std::exp(-tn * 2.5f) * std::min(1.f, tn * 200.f);
         s[i] = v;
+    }
+    return s;
+}
+
+// A bell: a note and its octave, struck and fading.
+float bell(const synth::SineTable& sine, float hz, float t) {
+    if (t < 0) return 0;
+    return (sine(hz * t) + 0.3f * sine(2.f * hz * t)) * std::exp(-t * 4.f) * std::min(1.f, t * 400.f);
+}
+
+std::vector<float> tap(int rate) {
+    std::vector<float> s(static_cast<size_t>(rate * 0.04));
+    for (size_t i = 0; i < s.size(); ++i) {
+        float t = static_cast<float>(i) / rate;
+        s[i] = 0.45f * std::sin(kTau * 2400.f * t) * std::exp(-t * 160.f) * std::min(1.f, t * 4000.f);
+    }
+    return s;
+}
+
+// Notes struck one after another, `gap` seconds apart, with an optional tone under them.
+std::vector<float> notes(int rate, float seconds, std::initializer_list<float> hz, float gap, float underHz) {
+    std::vector<float> s(static_cast<size_t>(rate * seconds));
+    synth::SineTable sine;
+    for (size_t i = 0; i < s.size(); ++i) {
+        float t = static_cast<float>(i) / rate;
+        float v = 0;
+        float at = 0;
+        for (float f : hz) { v += bell(sine, f, t - at); at += gap; }
+        if (underHz > 0) v += 0.5f * sine(underHz * t) * std::exp(-t * 2.f) * std::min(1.f, t * 100.f);
+        float tail = std::min(1.f, (seconds - t) * 20.f);
+        s[i] = 0.22f * v * tail;
     }
     return s;
 }
@@ -97,7 +135,14 @@ std::vector<float> music(int rate) {
 } // namespace
 
 bool isKnownClip(const std::string& name) {
-    return name == "click" || name == "motor" || name == "crane" || name == "horn" || name == "music";
+    auto names = clipNames();
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+std::vector<std::string> clipNames() {
+    std::vector<std::string> names = {"click", "motor", "crane", "horn", "music", "tap", "unlock", "complete", "gameover"};
+    for (auto& n : machineClipNames()) names.push_back(n);
+    return names;
 }
 
 std::vector<float> makeClip(const std::string& name, int rate) {
@@ -107,7 +152,11 @@ std::vector<float> makeClip(const std::string& name, int rate) {
     if (name == "crane") return crane(rate);
     if (name == "horn") return horn(rate);
     if (name == "music") return music(rate);
-    return {};
+    if (name == "tap") return tap(rate);
+    if (name == "unlock") return notes(rate, 0.6f, {659.25f, 987.77f}, 0.12f, 0);
+    if (name == "complete") return notes(rate, 1.4f, {523.25f, 659.25f, 783.99f, 1046.5f}, 0.15f, 0);
+    if (name == "gameover") return notes(rate, 1.3f, {392.f, 329.63f, 261.63f}, 0.25f, 98.f);
+    return makeMachineClip(name, rate);
 }
 
 } // namespace gw

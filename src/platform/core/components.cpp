@@ -144,6 +144,8 @@ void registerEngineComponents(Registry& r) {
     r.add<AudioSource>("AudioSource")
         .field("clip", &AudioSource::clip)
         .field("volume", &AudioSource::volume)
+        .field("pitch", &AudioSource::pitch)
+        .field("spatial", &AudioSource::spatial)
         .field("loop", &AudioSource::loop)
         .field("playOnAwake", &AudioSource::playOnAwake)
         .property<bool>("enabled", [](const AudioSource& a) { return a.enabled(); }, [](AudioSource& a, const bool& v) { a.setEnabled(v); })

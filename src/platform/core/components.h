@@ -26,6 +26,8 @@ class AudioSource : public Component {
 public:
     std::string clip;                  // procedural clip name: click, motor, crane, horn, music, ...
     float volume = 1;
+    float pitch = 1;                   // playback rate: 2 plays an octave higher and twice as fast
+    bool spatial = false;              // heard from its node's place: fades with distance, panned
     bool loop = false;
     bool playOnAwake = false;
     bool isPlaying = false;
