@@ -18,6 +18,7 @@ struct CardRect {
 class HouseAds : public AdService {
 public:
     static constexpr double kCloseDelay = 2.0;
+    static constexpr float kBannerStrip = 124;   // canvas units kept along the top edge for the banner
 
     void hideAllBanners() override { banner_ = false; rectangle_ = false; }
     void showBannerTopRight() override { banner_ = true; }

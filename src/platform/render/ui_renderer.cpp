@@ -6,6 +6,7 @@
 #include "platform/core/engine.h"
 #include "platform/render/font_atlas.h"
 #include "platform/render/text_layout.h"
+#include "platform/ui/panels.h"
 #include "platform/ui/ui.h"
 
 namespace gw {
@@ -190,12 +191,13 @@ void UiRenderer::text(const std::string& rich, glm::vec2 min, glm::vec2 size, fl
 
 void UiRenderer::drawScene(Engine& engine) {
     std::vector<std::shared_ptr<Node>> roots = engine.scene().roots;
+    UiVisibility shown(engine);
     for (auto& r : roots)
-        if (r->activeInHierarchy()) drawNode(*r, Affine{});
+        if (r->activeInHierarchy()) drawNode(*r, Affine{}, shown);
 }
 
-void UiRenderer::drawNode(Node& node, Affine parent) {
-    if (!node.activeInHierarchy()) return;
+void UiRenderer::drawNode(Node& node, Affine parent, const UiVisibility& shown) {
+    if (!node.activeInHierarchy() || shown.holdsBack(node)) return;
     Affine here = parent;
     if (auto* rect = node.get<Rect>()) {
         glm::vec2 size = rect->size, min = rect->canvasMin();
@@ -236,7 +238,7 @@ void UiRenderer::drawNode(Node& node, Affine parent) {
             this->text(text->text, drawMin, drawSize, text->size * here.scale.y, text->color, text->align);
     }
     std::vector<std::shared_ptr<Node>> children = node.children();
-    for (auto& c : children) drawNode(*c, here);
+    for (auto& c : children) drawNode(*c, here, shown);
 }
 
 void UiRenderer::drawHouseAds(const HouseAds& ads) {

@@ -16,6 +16,7 @@
 namespace gw {
 
 class Engine;
+class UiVisibility;
 class FontAtlas;
 class HouseAds;
 class Node;
@@ -51,7 +52,7 @@ private:
     struct Run { Pass pass; GLint first; GLsizei count; };
     static Pass passOf(float kind);
     struct Affine { glm::vec2 scale{1.f}, offset{0.f}; };
-    void drawNode(Node& node, Affine parent);
+    void drawNode(Node& node, Affine parent, const UiVisibility& shown);
     void push(glm::vec2 a, glm::vec2 b, glm::vec2 uvA, glm::vec2 uvB, const glm::vec4& color, float kind, float fill,
               glm::vec2 pixelSize, float shear = 0);
 
