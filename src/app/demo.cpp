@@ -14,6 +14,7 @@
 #include "flow/cut_scene_handler.h"
 #include "flow/game_manager.h"
 #include "flow/level_manager.h"
+#include "flow/mission_ui.h"
 #include "flow/progress_bar.h"
 #include "platform/core/engine.h"
 #include "platform/core/registry.h"
@@ -154,6 +155,14 @@ private:
                 if (engine_.unscaledTime() > options_.interfaceLimit) return std::string("the interface did not come up");
                 return std::nullopt;
             }
+            // A player reads the briefing and closes it once it shows (when the briefing has
+            // started); the controls are hidden until then.
+            if (!briefingClosed_) {
+                if (auto* ui = engine_.findScript<MissionUI>(); ui && !ui->startedInternal()) return std::nullopt;
+                if (Node* close = engine_.find(kBriefingClose); close && close->activeInHierarchy())
+                    PointerInput(engine_).click(*close);
+                briefingClosed_ = true;
+            }
             Node* level = levelNode();
             if (!level) return std::string("no such level in the gameplay scene");
             Node* player = level->findChild("Demo");
@@ -162,13 +171,6 @@ private:
             logCursor_ = engine_.log().lines().size();
             player->setActive(true);
         }
-        // A player reads the briefing and closes it once it shows (the frame after the interface
-        // came up, when the briefing has started), so the camera shows the work.
-        if (!briefingClosed_ && ++framesPlayed_ > 2)
-            if (Node* close = engine_.find(kBriefingClose); close && close->activeInHierarchy()) {
-                PointerInput(engine_).click(*close);
-                briefingClosed_ = true;
-            }
         if (isFreePlay(level_) ? countFull() : levelCompleteShown()) return std::string();
         readLog();
         if (gaveUp_) return "the plan " + *gaveUp_;
@@ -182,7 +184,6 @@ private:
     DemoLevel level_;
     NodeRef demo_;
     bool briefingClosed_ = false;
-    int framesPlayed_ = 0;
     size_t logCursor_ = 0;
     std::optional<double> planDone_;
     std::optional<std::string> gaveUp_;

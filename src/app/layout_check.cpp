@@ -10,6 +10,7 @@
 
 #include "flow/cut_scene_handler.h"
 #include "flow/level_manager.h"
+#include "frontend/level_strip.h"
 #include "platform/ads/house_ads.h"
 #include "platform/core/engine.h"
 #include "platform/core/node.h"
@@ -57,6 +58,7 @@ struct Element {
     bool target;      // a control the player presses (button, hold button, stick, slider)
     bool panel;       // a shown panel's own background: it covers what was drawn before it
     bool backdrop;    // stretches over the screen: covers, but is not checked itself
+    bool scrolls;     // a tile of a scrolling strip: the player scrolls it into view
 };
 
 bool isControl(const Node& n) { return n.get<Button>() || n.get<HoldButton>() || n.get<Stick>() || n.get<Slider>(); }
@@ -67,6 +69,12 @@ bool pressesControl(const Node& n) {
         if (isControl(*p)) return true;
         if (p->hasScripts() || p->get<Canvas>()) return false;
     }
+    return false;
+}
+
+bool inStrip(const Node& n) {
+    for (const Node* p = n.parent(); p; p = p->parent())
+        if (p->get<LevelStrip>()) return true;
     return false;
 }
 
@@ -87,7 +95,7 @@ void collect(const Node& node, const UiVisibility& shown, bool inCanvas, std::ve
     if (inCanvas && rect && image && image->enabled() && image->hit && image->alpha() > 0.01f) {
         Vec2 mn = rect->canvasMin();
         out.push_back({&node, {mn, mn + rect->size}, pressesControl(node), node.get<Panel>() != nullptr,
-                       !rect->stretch.empty()});
+                       !rect->stretch.empty(), inStrip(node)});
     }
     for (auto& child : node.children()) collect(*child, shown, inCanvas, out);
 }
@@ -208,11 +216,17 @@ void Checker::panelsOf(const std::string& view) {
             std::vector<Node*> sections;
             for (auto& s : part->children())
                 if (!s->activeSelf() && s->get<Rect>() && !s->get<Image>()) sections.push_back(s.get());
+            // One section at a time, as a paged panel shows them.
+            std::vector<Node*> shownSections;
+            for (auto& s : part->children())
+                if (s->activeSelf() && s->get<Rect>() && !s->get<Image>() && !s->children().empty()) shownSections.push_back(s.get());
             for (Node* s : sections) {
+                for (Node* o : shownSections) o->setActive(false);
                 s->setActive(true);
                 frames(engine_, 2);
                 check(view + " +" + s->path());
                 s->setActive(false);
+                for (Node* o : shownSections) o->setActive(true);
             }
             part->setActive(false);
             for (Node* other : hidden) other->setActive(true);
@@ -295,7 +309,8 @@ std::vector<LayoutFinding> checkLayoutNow(Engine& engine, const ScreenSpace& scr
     for (size_t i = 0; i < elements.size(); ++i) {
         const Element& e = elements[i];
         if (e.backdrop) continue;
-        if (!e.box.inside(onScreen)) say(e, "partly off-screen");
+        if (!e.box.overlaps(onScreen)) continue;       // wholly off-screen: not seen, not touched
+        if (!e.box.inside(onScreen) && !e.scrolls) say(e, "partly off-screen");
         if (e.box.overlaps(banner)) say(e, "under the ad banner");
         Vec2 extent = e.box.max - e.box.min;
         if (e.target && std::min(extent.x, extent.y) < kMinTarget - kSlack)

@@ -15,8 +15,12 @@ UiVisibility::UiVisibility(const Engine& engine) {
     std::vector<const Panel*> open;
     for (Panel* p : engine.findAll<Panel>())
         if (p->isActiveAndEnabled()) open.push_back(p);
-    // findAll gives tree order; a stable sort by opening time keeps it among equal times.
-    std::stable_sort(open.begin(), open.end(), [](const Panel* a, const Panel* b) { return a->openedAt < b->openedAt; });
+    // First opened first; of panels opened together, one that stops play (a briefing) is read
+    // before a message; then tree order (findAll's, kept by the stable sort).
+    std::stable_sort(open.begin(), open.end(), [](const Panel* a, const Panel* b) {
+        if (a->openedAt != b->openedAt) return a->openedAt < b->openedAt;
+        return a->hidesControls && !b->hidesControls;
+    });
     bool textShown = false;
     for (const Panel* p : open) {
         if (p->queue && textShown) { waiting_.push_back(p); continue; }
