@@ -268,6 +268,7 @@ int demo(int argc, char** argv, std::ostream& out) {
     bool echo = false;
     int frames = 0;                    // window: stop after this many frames (with --screenshot: its PNG)
     std::filesystem::path screenshot;
+    int width = 0, height = 0;                 // window size; 0: the window's default
     for (int i = 2; i < argc; ++i) {
         std::string a = argv[i], v;
         if (a == "--level") {
@@ -286,6 +287,14 @@ int demo(int argc, char** argv, std::ostream& out) {
             if (!flagValue(i, argc, argv, v)) return 2;
             try { frames = std::stoi(v); } catch (...) { std::fprintf(stderr, "groundwork demo: --frames needs a number\n"); return 2; }
         } else if (a == "--screenshot") { if (!flagValue(i, argc, argv, v)) return 2; screenshot = v; }
+        else if (a == "--size") {
+            if (!flagValue(i, argc, argv, v)) return 2;
+            char x = 0;
+            if (std::sscanf(v.c_str(), "%d%c%d", &width, &x, &height) != 3 || x != 'x' || width <= 0 || height <= 0) {
+                std::fprintf(stderr, "groundwork demo: --size needs WIDTHxHEIGHT, e.g. 2400x1080\n");
+                return 2;
+            }
+        }
         else { std::fprintf(stderr, "groundwork demo: unknown argument '%s'\n", a.c_str()); return 2; }
     }
     if (options.levels.empty()) options.levels = allDemoLevels();
@@ -314,6 +323,7 @@ int demo(int argc, char** argv, std::ostream& out) {
     window.echoLog = echo;
     window.frames = frames;
     window.screenshot = screenshot;
+    if (width > 0) { window.width = width; window.height = height; }
     window.driver = [&](Engine& engine, const std::function<bool(Engine&)>& step) {
         engine.log().setEcho(echo);
         options.eachFrame = step;

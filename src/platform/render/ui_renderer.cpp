@@ -55,10 +55,19 @@ float triangle(vec2 p, vec2 p0, vec2 p1, vec2 p2) {
 void main() {
     float alpha = 1.0;
 #if defined(UI_TEXT)
+    // Four samples over the pixel's footprint in the atlas: strokes thinner than a screen pixel
+    // (small text on small screens) still cover part of it instead of dropping out; at small
+    // sizes the edge also moves out a little so that thin letters keep their weight.
     float d = texture(u_font, v_uv).r;
-    float edge = v_params.x > 10.5 ? 0.40 : 0.50;
     float w = max(fwidth(d) * 0.7, 0.004);
-    alpha = smoothstep(edge - w, edge + w, d);
+    float edge = (v_params.x > 10.5 ? 0.40 : 0.50) - clamp(w * 0.6, 0.0, 0.08);
+    vec2 dx = dFdx(v_uv) * 0.25, dy = dFdy(v_uv) * 0.25;
+    alpha = 0.0;
+    alpha += smoothstep(edge - w, edge + w, texture(u_font, v_uv + dx + dy).r);
+    alpha += smoothstep(edge - w, edge + w, texture(u_font, v_uv - dx + dy).r);
+    alpha += smoothstep(edge - w, edge + w, texture(u_font, v_uv + dx - dy).r);
+    alpha += smoothstep(edge - w, edge + w, texture(u_font, v_uv - dx - dy).r);
+    alpha = max(alpha * 0.25, smoothstep(edge - w, edge + w, d));
 #else
     if (v_uv.x > v_params.y) discard;
 #if !defined(UI_FLAT)
@@ -93,6 +102,8 @@ void main() {
     if (fragColor.a < 0.004) discard;
 }
 )";
+
+constexpr float kOutline = 6;    // canvas units around a control
 
 glm::vec4 darker(glm::vec4 c, float k) { return glm::vec4(glm::vec3(c) * k, c.w); }
 glm::vec4 greyed(glm::vec4 c) {
@@ -211,6 +222,11 @@ void UiRenderer::drawNode(Node& node, Affine parent, const UiVisibility& shown) 
         auto* hold = node.get<HoldButton>();
         if (auto* image = node.get<Image>(); image && image->enabled()) {
             glm::vec4 c = image->color;
+            // Controls get a dark outline, so that they stand out from snow and sky alike.
+            bool control = button || hold || node.get<Stick>() || node.get<Slider>();
+            if (control && image->hit && c.w >= 0.5f && image->fill >= 1.f)
+                quad(drawMin - glm::vec2(kOutline) * here.scale, drawSize + glm::vec2(2 * kOutline) * here.scale,
+                     {0.05f, 0.05f, 0.07f, c.w}, uiShapeByName(image->shape));
             if (button && !button->clickable()) c = greyed(c);
             else if ((button && button->pressed) || (hold && hold->held)) c = darker(c, 0.75f);
             quad(drawMin, drawSize, c, uiShapeByName(image->shape), image->fill);

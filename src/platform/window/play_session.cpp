@@ -163,6 +163,9 @@ bool Session::pumpEvents() {
 
 ScreenSpace Session::prepareScreen() {
     ScreenSpace screen = window_.screen();
+#if GW_ADS_ENABLED
+    screen.reserveTopStrip(HouseAds::kBannerStrip);
+#endif
     fitCanvases(engine_, screen);
     router_.setScreen(screen);
     return screen;
