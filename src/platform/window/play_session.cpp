@@ -163,9 +163,8 @@ bool Session::pumpEvents() {
 
 ScreenSpace Session::prepareScreen() {
     ScreenSpace screen = window_.screen();
-#if GW_ADS_ENABLED
-    screen.reserveTopStrip(HouseAds::kBannerStrip);
-#endif
+    // While the banner shows, the UI keeps clear of its strip along the top edge.
+    if (ads_.bannerShown()) screen.reserveTopStrip(HouseAds::kBannerStrip);
     fitCanvases(engine_, screen);
     router_.setScreen(screen);
     return screen;
