@@ -174,6 +174,7 @@ ScreenSpace Session::prepareScreen() {
 Session::Shown Session::present(const ScreenSpace& screen, double dt) {
     elapsed_ += dt;
     ads_.advance(dt);
+    ads_.follow(engine_, screen.canvasSize());
     audio_.sync(engine_);
     renderer_.render(engine_, screen, overlay(elapsed_), engine_.deltaTime());
     ++framesShown_;
