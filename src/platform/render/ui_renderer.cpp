@@ -116,7 +116,7 @@ glm::vec4 greyed(glm::vec4 c) {
 UiShape uiShapeByName(const std::string& n) {
     if (n == "round") return UiShape::Round;
     if (n == "circle") return UiShape::Circle;
-    if (n == "arrow") return UiShape::Arrow;
+    if (n == "arrow" || n == "arrow-left" || n == "arrow-right" || n == "arrow-down") return UiShape::Arrow;
     if (n == "lock") return UiShape::Lock;
     if (n == "hand") return UiShape::Hand;
     return UiShape::Rect;
@@ -188,9 +188,35 @@ void UiRenderer::push(glm::vec2 a, glm::vec2 b, glm::vec2 uvA, glm::vec2 uvB, co
     }
 }
 
-void UiRenderer::quad(glm::vec2 min, glm::vec2 size, const glm::vec4& color, UiShape shape, float fill) {
+void UiRenderer::quad(glm::vec2 min, glm::vec2 size, const glm::vec4& color, UiShape shape, float fill, int turns) {
     if (color.w <= 0.f || size.x <= 0 || size.y <= 0 || fill <= 0.f) return;
-    push(min, min + size, {0, 0}, {1, 1}, color, static_cast<float>(shape), fill, size * pixelsPerUnit_);
+    turns = ((turns % 4) + 4) % 4;
+    if (turns == 0 || fill < 1.f) {
+        push(min, min + size, {0, 0}, {1, 1}, color, static_cast<float>(shape), fill, size * pixelsPerUnit_);
+        return;
+    }
+    // A turned picture: the shape is drawn in its own upright frame, whose corners land on the
+    // quad's corners a quarter turn (or two) round.
+    const glm::vec2 corners[6] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
+    glm::vec2 frame = (turns % 2) ? glm::vec2(size.y, size.x) : size;
+    Pass pass = passOf(static_cast<float>(shape));
+    if (runs_.empty() || runs_.back().pass != pass) runs_.push_back({pass, static_cast<GLint>(vertexCount()), 0});
+    runs_.back().count += 6;
+    for (auto k : corners) {
+        glm::vec2 p = min + size * k;
+        glm::vec2 uv = k;
+        for (int t = 0; t < turns; ++t) uv = glm::vec2(uv.y, 1.f - uv.x);   // the frame turned back
+        glm::vec2 px = frame * pixelsPerUnit_;
+        vertices_.insert(vertices_.end(), {p.x, p.y, uv.x, uv.y, color.x, color.y, color.z, color.w,
+                                           static_cast<float>(shape), 1.f, px.x, px.y});
+    }
+}
+
+int uiShapeTurns(const std::string& n) {
+    if (n == "arrow-left") return 1;
+    if (n == "arrow-down") return 2;
+    if (n == "arrow-right") return 3;
+    return 0;
 }
 
 void UiRenderer::text(const std::string& rich, glm::vec2 min, glm::vec2 size, float fontSize, const glm::vec4& color,
@@ -229,7 +255,7 @@ void UiRenderer::drawNode(Node& node, Affine parent, const UiVisibility& shown) 
                      {0.05f, 0.05f, 0.07f, c.w}, uiShapeByName(image->shape));
             if (button && !button->clickable()) c = greyed(c);
             else if ((button && button->pressed) || (hold && hold->held)) c = darker(c, 0.75f);
-            quad(drawMin, drawSize, c, uiShapeByName(image->shape), image->fill);
+            quad(drawMin, drawSize, c, uiShapeByName(image->shape), image->fill, uiShapeTurns(image->shape));
         }
         if (auto* slider = node.get<Slider>(); slider && slider->enabled()) {
             float range = slider->max - slider->min;

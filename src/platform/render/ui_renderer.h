@@ -23,6 +23,8 @@ class Node;
 
 enum class UiShape { Rect = 0, Round = 1, Circle = 2, Arrow = 3, Lock = 4, Hand = 5 };
 UiShape uiShapeByName(const std::string& name);
+// Quarter turns, anticlockwise, of a shape name's picture ("arrow-left": 1, "arrow-down": 2, "arrow-right": 3).
+int uiShapeTurns(const std::string& name);
 
 class UiRenderer {
 public:
@@ -40,7 +42,7 @@ public:
     void drawHint(const std::string& text);
     void end();                                   // uploads and draws the batch
 
-    void quad(glm::vec2 min, glm::vec2 size, const glm::vec4& color, UiShape shape, float fill = 1.f);
+    void quad(glm::vec2 min, glm::vec2 size, const glm::vec4& color, UiShape shape, float fill = 1.f, int turns = 0);
     void text(const std::string& richText, glm::vec2 min, glm::vec2 size, float fontSize, const glm::vec4& color,
               const std::string& align);
     size_t vertexCount() const { return vertices_.size() / kFloats; }

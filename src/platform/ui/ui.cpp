@@ -98,7 +98,8 @@ void registerUiComponents(Registry& r) {
         .property<float>("fill", [](const Image& i) { return i.fill; }, [](Image& i, const float& v) { i.setFill(v); })
         .field("hit", &Image::hit)
         .property<std::string>("shape", [](const Image& i) { return i.shape; }, [](Image& i, const std::string& v) {
-            if (v != "rect" && v != "round" && v != "circle" && v != "arrow" && v != "lock" && v != "hand")
+            if (v != "rect" && v != "round" && v != "circle" && v != "arrow" && v != "arrow-left" && v != "arrow-right" &&
+                v != "arrow-down" && v != "lock" && v != "hand")
                 throw FieldError("unknown shape '" + v + "'");
             i.shape = v;
         })
