@@ -148,6 +148,16 @@ int Session::drive(bool realTime) {
         return true;
     };
     int code = options_.driver(engine_, step);
+    // The driver ended before the frame asked for: the screenshot shows its last frame.
+    if (options_.frames > 0 && framesShown_ < options_.frames && !options_.screenshot.empty() && engine_.booted()) {
+        ScreenSpace screen = prepareScreen();
+        renderer_.render(engine_, screen, overlay(elapsed_), 0);
+        int w = static_cast<int>(screen.width), h = static_cast<int>(screen.height);
+        if (!writePng(options_.screenshot, renderer_.readPixels(w, h), w, h)) {
+            std::fprintf(stderr, "groundwork: cannot write %s\n", options_.screenshot.string().c_str());
+            code = 1;
+        }
+    }
     if (engine_.booted()) engine_.shutdown(true);
     for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
     return code;
