@@ -256,8 +256,7 @@ std::vector<DemoResult> runDemo(Engine& engine, const DemoOptions& options, std:
         out << resultLine(results.back()) << std::endl;
         if (run.stopped()) break;
     }
-    // A window that drives the demo shuts the engine down itself, after its last picture.
-    if (engine.booted() && !options.eachFrame) engine.shutdown(true);
+    if (engine.booted()) engine.shutdown(true);
     return results;
 }
 

@@ -77,6 +77,8 @@ private:
     bool help_ = false;
     double elapsed_ = 0;                     // unscaled seconds shown so far
     int framesShown_ = 0;
+    std::vector<std::uint8_t> lastPixels_;   // the last frame a driver showed, for its screenshot
+    int lastWidth_ = 0, lastHeight_ = 0;
 };
 
 int Session::run() {
@@ -149,11 +151,8 @@ int Session::drive(bool realTime) {
     };
     int code = options_.driver(engine_, step);
     // The driver ended before the frame asked for: the screenshot shows its last frame.
-    if (options_.frames > 0 && framesShown_ < options_.frames && !options_.screenshot.empty() && engine_.booted()) {
-        ScreenSpace screen = prepareScreen();
-        renderer_.render(engine_, screen, overlay(elapsed_), 0);
-        int w = static_cast<int>(screen.width), h = static_cast<int>(screen.height);
-        if (!writePng(options_.screenshot, renderer_.readPixels(w, h), w, h)) {
+    if (options_.frames > 0 && framesShown_ < options_.frames && !options_.screenshot.empty() && !lastPixels_.empty()) {
+        if (!writePng(options_.screenshot, lastPixels_, lastWidth_, lastHeight_)) {
             std::fprintf(stderr, "groundwork: cannot write %s\n", options_.screenshot.string().c_str());
             code = 1;
         }
@@ -197,6 +196,11 @@ Session::Shown Session::present(const ScreenSpace& screen, double dt) {
             }
         }
         return Shown::Last;
+    }
+    if (options_.frames > 0 && !options_.screenshot.empty() && options_.driver) {
+        lastWidth_ = static_cast<int>(screen.width);
+        lastHeight_ = static_cast<int>(screen.height);
+        lastPixels_ = renderer_.readPixels(lastWidth_, lastHeight_);
     }
     window_.swap();
     return Shown::Go;
