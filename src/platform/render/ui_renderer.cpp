@@ -88,6 +88,14 @@ void main() {
         float body = roundBox(p - vec2(0.0, -0.2 * size.y), vec2(0.4 * size.x, 0.28 * size.y), 0.08 * m);
         float ring = abs(roundBox(p - vec2(0.0, 0.16 * size.y), vec2(0.25 * size.x, 0.3 * size.y), 0.24 * size.x)) - 0.06 * m;
         d = min(body, max(ring, -p.y));
+    } else if (kind == 6) {
+        // A dump truck seen from the side: tipper body, cab, chassis and two wheels.
+        float body = roundBox(p - vec2(-0.14 * size.x, 0.06 * size.y), vec2(0.3 * size.x, 0.16 * size.y), 0.03 * m);
+        float cab = roundBox(p - vec2(0.3 * size.x, 0.02 * size.y), vec2(0.14 * size.x, 0.2 * size.y), 0.05 * m);
+        float chassis = roundBox(p - vec2(0.0, -0.16 * size.y), vec2(0.44 * size.x, 0.05 * size.y), 0.0);
+        float wheelA = length(p - vec2(-0.26 * size.x, -0.24 * size.y)) - 0.12 * m;
+        float wheelB = length(p - vec2(0.28 * size.x, -0.24 * size.y)) - 0.12 * m;
+        d = min(min(body, cab), min(chassis, min(wheelA, wheelB)));
     } else {
         float palm = roundBox(p - vec2(0.02 * size.x, -0.22 * size.y), vec2(0.3 * size.x, 0.26 * size.y), 0.12 * m);
         float finger = roundBox(p - vec2(-0.14 * size.x, 0.18 * size.y), vec2(0.09 * size.x, 0.3 * size.y), 0.09 * size.x);
@@ -119,6 +127,7 @@ UiShape uiShapeByName(const std::string& n) {
     if (n == "arrow" || n == "arrow-left" || n == "arrow-right" || n == "arrow-down") return UiShape::Arrow;
     if (n == "lock") return UiShape::Lock;
     if (n == "hand") return UiShape::Hand;
+    if (n == "machine") return UiShape::Machine;
     return UiShape::Rect;
 }
 

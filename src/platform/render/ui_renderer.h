@@ -21,7 +21,7 @@ class FontAtlas;
 class HouseAds;
 class Node;
 
-enum class UiShape { Rect = 0, Round = 1, Circle = 2, Arrow = 3, Lock = 4, Hand = 5 };
+enum class UiShape { Rect = 0, Round = 1, Circle = 2, Arrow = 3, Lock = 4, Hand = 5, Machine = 6 };
 UiShape uiShapeByName(const std::string& name);
 // Quarter turns, anticlockwise, of a shape name's picture ("arrow-left": 1, "arrow-down": 2, "arrow-right": 3).
 int uiShapeTurns(const std::string& name);

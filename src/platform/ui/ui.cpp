@@ -99,7 +99,7 @@ void registerUiComponents(Registry& r) {
         .field("hit", &Image::hit)
         .property<std::string>("shape", [](const Image& i) { return i.shape; }, [](Image& i, const std::string& v) {
             if (v != "rect" && v != "round" && v != "circle" && v != "arrow" && v != "arrow-left" && v != "arrow-right" &&
-                v != "arrow-down" && v != "lock" && v != "hand")
+                v != "arrow-down" && v != "lock" && v != "hand" && v != "machine")
                 throw FieldError("unknown shape '" + v + "'");
             i.shape = v;
         })
