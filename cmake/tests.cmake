@@ -10,6 +10,8 @@ gtest_discover_tests(gw_tests DISCOVERY_MODE PRE_TEST)
 
 # The shipped content must load without an error.
 add_test(NAME content_check COMMAND groundwork check ${CMAKE_SOURCE_DIR}/content)
+# Its UI fits every phone shape: on screen, clear of the ad banner, apart and a fingertip wide.
+add_test(NAME layout_check COMMAND groundwork check --layout ${CMAKE_SOURCE_DIR}/content)
 
 # Every scenario script under tests/scenarios is a test of its own.
 file(GLOB_RECURSE GW_SCENARIOS CONFIGURE_DEPENDS tests/scenarios/*.scn)

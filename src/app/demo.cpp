@@ -15,6 +15,7 @@
 #include "flow/cut_scene_handler.h"
 #include "flow/game_manager.h"
 #include "flow/level_manager.h"
+#include "flow/mission_ui.h"
 #include "flow/progress_bar.h"
 #include "platform/core/engine.h"
 #include "platform/core/registry.h"
@@ -155,6 +156,14 @@ private:
                 if (engine_.unscaledTime() > options_.interfaceLimit) return std::string("the interface did not come up");
                 return std::nullopt;
             }
+            // A player reads the briefing and closes it once it shows (when the briefing has
+            // started); the controls are hidden until then.
+            if (!briefingClosed_) {
+                if (auto* ui = engine_.findScript<MissionUI>(); ui && !ui->startedInternal()) return std::nullopt;
+                if (Node* close = engine_.find(kBriefingClose); close && close->activeInHierarchy())
+                    PointerInput(engine_).click(*close);
+                briefingClosed_ = true;
+            }
             Node* level = levelNode();
             if (!level) return std::string("no such level in the gameplay scene");
             Node* player = level->findChild("Demo");
@@ -163,13 +172,6 @@ private:
             logCursor_ = engine_.log().lines().size();
             player->setActive(true);
         }
-        // A player reads the briefing and closes it once it shows (the frame after the interface
-        // came up, when the briefing has started), so the camera shows the work.
-        if (!briefingClosed_ && ++framesPlayed_ > 2)
-            if (Node* close = engine_.find(kBriefingClose); close && close->activeInHierarchy()) {
-                PointerInput(engine_).click(*close);
-                briefingClosed_ = true;
-            }
         if (isFreePlay(level_) ? countFull() : levelCompleteShown()) return std::string();
         readLog();
         if (gaveUp_) return "the plan " + *gaveUp_;
@@ -183,7 +185,6 @@ private:
     DemoLevel level_;
     NodeRef demo_;
     bool briefingClosed_ = false;
-    int framesPlayed_ = 0;
     size_t logCursor_ = 0;
     std::optional<double> planDone_;
     std::optional<std::string> gaveUp_;
@@ -269,6 +270,7 @@ int demo(int argc, char** argv, std::ostream& out) {
     int frames = 0;                    // window: stop after this many frames (with --screenshot: its PNG)
     std::filesystem::path screenshot;
     std::filesystem::path audioOut;    // headless: the mix as a WAV file
+    int width = 0, height = 0;                 // window size; 0: the window's default
     for (int i = 2; i < argc; ++i) {
         std::string a = argv[i], v;
         if (a == "--level") {
@@ -288,6 +290,14 @@ int demo(int argc, char** argv, std::ostream& out) {
             try { frames = std::stoi(v); } catch (...) { std::fprintf(stderr, "groundwork demo: --frames needs a number\n"); return 2; }
         } else if (a == "--screenshot") { if (!flagValue(i, argc, argv, v)) return 2; screenshot = v; }
         else if (a == "--audio-out") { if (!flagValue(i, argc, argv, v)) return 2; audioOut = v; }
+        else if (a == "--size") {
+            if (!flagValue(i, argc, argv, v)) return 2;
+            char x = 0;
+            if (std::sscanf(v.c_str(), "%d%c%d", &width, &x, &height) != 3 || x != 'x' || width <= 0 || height <= 0) {
+                std::fprintf(stderr, "groundwork demo: --size needs WIDTHxHEIGHT, e.g. 2400x1080\n");
+                return 2;
+            }
+        }
         else { std::fprintf(stderr, "groundwork demo: unknown argument '%s'\n", a.c_str()); return 2; }
     }
     if (options.levels.empty()) options.levels = allDemoLevels();
@@ -319,6 +329,7 @@ int demo(int argc, char** argv, std::ostream& out) {
     window.echoLog = echo;
     window.frames = frames;
     window.screenshot = screenshot;
+    if (width > 0) { window.width = width; window.height = height; }
     window.driver = [&](Engine& engine, const std::function<bool(Engine&)>& step) {
         engine.log().setEcho(echo);
         options.eachFrame = step;

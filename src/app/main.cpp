@@ -8,6 +8,7 @@
 
 #include "app/args.h"
 #include "app/demo.h"
+#include "app/layout_check.h"
 #include "app/play.h"
 #include "app/runner.h"
 #include "app/app_types.h"
@@ -23,7 +24,7 @@ int usage() {
                  "usage: groundwork play [--content DIR] [--data-dir DIR] [--frames N] [--screenshot FILE]\n"
                  "                       [--scene NAME] [--mode 1|2] [--size WxH] [--log]\n"
                  "       groundwork run [--content DIR] [--data-dir DIR] [--log] FILE.scn...\n"
-                 "       groundwork check [CONTENT_DIR]\n"
+                 "       groundwork check [--layout] [CONTENT_DIR]\n"
                  "       groundwork demo [--level M:N] [--headless] [--content DIR] [--data-dir DIR] [--log]\n");
     return 2;
 }
@@ -32,6 +33,12 @@ using gw::app::defaultContent;
 using gw::app::flagValue;
 
 int check(int argc, char** argv) {
+    if (argc >= 3 && std::strcmp(argv[2], "--layout") == 0) {
+        if (argc > 4) return usage();
+        gw::Registry registry;
+        gw::registerAppTypes(registry);
+        return gw::app::checkLayout(registry, argc == 4 ? fs::path(argv[3]) : defaultContent(), std::cout) == 0 ? 0 : 1;
+    }
     if (argc > 3) return usage();
     fs::path dir = argc == 3 ? fs::path(argv[2]) : defaultContent();
     gw::Registry registry;

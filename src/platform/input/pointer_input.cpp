@@ -6,6 +6,7 @@
 #include "platform/core/registry.h"
 #include "platform/core/engine.h"
 #include "platform/core/node.h"
+#include "platform/ui/panels.h"
 #include "platform/ui/ui.h"
 
 namespace gw {
@@ -30,11 +31,12 @@ bool hitBy(const Node& node, Vec2 point) {
     return image && rect && image->enabled() && image->hit && rect->contains(point);
 }
 
-// Pre-order walk: the last hit found is the one drawn on top.
-void pickIn(const Node& node, Vec2 point, const Node* ignore, const Node*& top) {
-    if (&node == ignore || !usable(node)) return;
+// Pre-order walk: the last hit found is the one drawn on top. Parts held back by a panel are
+// neither drawn nor touched.
+void pickIn(const Node& node, Vec2 point, const Node* ignore, const UiVisibility& shown, const Node*& top) {
+    if (&node == ignore || !usable(node) || shown.holdsBack(node)) return;
     if (hitBy(node, point)) top = &node;
-    for (auto& child : node.children()) pickIn(*child, point, ignore, top);
+    for (auto& child : node.children()) pickIn(*child, point, ignore, shown, top);
 }
 
 // The control a finger on `hit` presses: the nearest node from it upward with a control or a script.
@@ -66,7 +68,7 @@ bool isWithin(const Node* inner, const Node* outer) {
 
 bool PointerInput::click(Node& element) {
     auto* button = element.get<Button>();
-    if (!button || !usable(element) || !button->clickable()) {
+    if (!button || !usable(element) || !button->clickable() || !UiVisibility(engine_).shown(element)) {
         engine_.log().write("click ignored: " + element.path());
         return false;
     }
@@ -75,7 +77,7 @@ bool PointerInput::click(Node& element) {
 }
 
 bool PointerInput::press(Node& element) {
-    if (!usable(element)) {
+    if (!usable(element) || !UiVisibility(engine_).shown(element)) {
         engine_.log().write("press ignored: " + element.path());
         return false;
     }
@@ -131,8 +133,9 @@ void PointerInput::moveTo(Node& element, Vec2 canvasPoint) {
 
 Node* PointerInput::pick(Vec2 canvasPoint, const Node* ignore) const {
     const Node* top = nullptr;
+    UiVisibility shown(engine_);
     std::vector<std::shared_ptr<Node>> roots = engine_.scene().roots;
-    for (auto& root : roots) pickIn(*root, canvasPoint, ignore, top);
+    for (auto& root : roots) pickIn(*root, canvasPoint, ignore, shown, top);
     return const_cast<Node*>(top);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/core/engine.h"
 #include "platform/render/font_atlas.h"
 #include "platform/render/text_layout.h"
+#include "platform/ui/panels.h"
 #include "platform/ui/ui.h"
 
 namespace gw {
@@ -54,10 +55,19 @@ float triangle(vec2 p, vec2 p0, vec2 p1, vec2 p2) {
 void main() {
     float alpha = 1.0;
 #if defined(UI_TEXT)
+    // Four samples over the pixel's footprint in the atlas: strokes thinner than a screen pixel
+    // (small text on small screens) still cover part of it instead of dropping out; at small
+    // sizes the edge also moves out a little so that thin letters keep their weight.
     float d = texture(u_font, v_uv).r;
-    float edge = v_params.x > 10.5 ? 0.40 : 0.50;
     float w = max(fwidth(d) * 0.7, 0.004);
-    alpha = smoothstep(edge - w, edge + w, d);
+    float edge = (v_params.x > 10.5 ? 0.40 : 0.50) - clamp(w * 0.6, 0.0, 0.08);
+    vec2 dx = dFdx(v_uv) * 0.25, dy = dFdy(v_uv) * 0.25;
+    alpha = 0.0;
+    alpha += smoothstep(edge - w, edge + w, texture(u_font, v_uv + dx + dy).r);
+    alpha += smoothstep(edge - w, edge + w, texture(u_font, v_uv - dx + dy).r);
+    alpha += smoothstep(edge - w, edge + w, texture(u_font, v_uv + dx - dy).r);
+    alpha += smoothstep(edge - w, edge + w, texture(u_font, v_uv - dx - dy).r);
+    alpha = max(alpha * 0.25, smoothstep(edge - w, edge + w, d));
 #else
     if (v_uv.x > v_params.y) discard;
 #if !defined(UI_FLAT)
@@ -78,6 +88,14 @@ void main() {
         float body = roundBox(p - vec2(0.0, -0.2 * size.y), vec2(0.4 * size.x, 0.28 * size.y), 0.08 * m);
         float ring = abs(roundBox(p - vec2(0.0, 0.16 * size.y), vec2(0.25 * size.x, 0.3 * size.y), 0.24 * size.x)) - 0.06 * m;
         d = min(body, max(ring, -p.y));
+    } else if (kind == 6) {
+        // A dump truck seen from the side: tipper body, cab, chassis and two wheels.
+        float body = roundBox(p - vec2(-0.14 * size.x, 0.06 * size.y), vec2(0.3 * size.x, 0.16 * size.y), 0.03 * m);
+        float cab = roundBox(p - vec2(0.3 * size.x, 0.02 * size.y), vec2(0.14 * size.x, 0.2 * size.y), 0.05 * m);
+        float chassis = roundBox(p - vec2(0.0, -0.16 * size.y), vec2(0.44 * size.x, 0.05 * size.y), 0.0);
+        float wheelA = length(p - vec2(-0.26 * size.x, -0.24 * size.y)) - 0.12 * m;
+        float wheelB = length(p - vec2(0.28 * size.x, -0.24 * size.y)) - 0.12 * m;
+        d = min(min(body, cab), min(chassis, min(wheelA, wheelB)));
     } else {
         float palm = roundBox(p - vec2(0.02 * size.x, -0.22 * size.y), vec2(0.3 * size.x, 0.26 * size.y), 0.12 * m);
         float finger = roundBox(p - vec2(-0.14 * size.x, 0.18 * size.y), vec2(0.09 * size.x, 0.3 * size.y), 0.09 * size.x);
@@ -93,6 +111,8 @@ void main() {
 }
 )";
 
+constexpr float kOutline = 6;    // canvas units around a control
+
 glm::vec4 darker(glm::vec4 c, float k) { return glm::vec4(glm::vec3(c) * k, c.w); }
 glm::vec4 greyed(glm::vec4 c) {
     float l = 0.3f * c.x + 0.59f * c.y + 0.11f * c.z;
@@ -104,9 +124,10 @@ glm::vec4 greyed(glm::vec4 c) {
 UiShape uiShapeByName(const std::string& n) {
     if (n == "round") return UiShape::Round;
     if (n == "circle") return UiShape::Circle;
-    if (n == "arrow") return UiShape::Arrow;
+    if (n == "arrow" || n == "arrow-left" || n == "arrow-right" || n == "arrow-down") return UiShape::Arrow;
     if (n == "lock") return UiShape::Lock;
     if (n == "hand") return UiShape::Hand;
+    if (n == "machine") return UiShape::Machine;
     return UiShape::Rect;
 }
 
@@ -176,9 +197,35 @@ void UiRenderer::push(glm::vec2 a, glm::vec2 b, glm::vec2 uvA, glm::vec2 uvB, co
     }
 }
 
-void UiRenderer::quad(glm::vec2 min, glm::vec2 size, const glm::vec4& color, UiShape shape, float fill) {
+void UiRenderer::quad(glm::vec2 min, glm::vec2 size, const glm::vec4& color, UiShape shape, float fill, int turns) {
     if (color.w <= 0.f || size.x <= 0 || size.y <= 0 || fill <= 0.f) return;
-    push(min, min + size, {0, 0}, {1, 1}, color, static_cast<float>(shape), fill, size * pixelsPerUnit_);
+    turns = ((turns % 4) + 4) % 4;
+    if (turns == 0 || fill < 1.f) {
+        push(min, min + size, {0, 0}, {1, 1}, color, static_cast<float>(shape), fill, size * pixelsPerUnit_);
+        return;
+    }
+    // A turned picture: the shape is drawn in its own upright frame, whose corners land on the
+    // quad's corners a quarter turn (or two) round.
+    const glm::vec2 corners[6] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
+    glm::vec2 frame = (turns % 2) ? glm::vec2(size.y, size.x) : size;
+    Pass pass = passOf(static_cast<float>(shape));
+    if (runs_.empty() || runs_.back().pass != pass) runs_.push_back({pass, static_cast<GLint>(vertexCount()), 0});
+    runs_.back().count += 6;
+    for (auto k : corners) {
+        glm::vec2 p = min + size * k;
+        glm::vec2 uv = k;
+        for (int t = 0; t < turns; ++t) uv = glm::vec2(uv.y, 1.f - uv.x);   // the frame turned back
+        glm::vec2 px = frame * pixelsPerUnit_;
+        vertices_.insert(vertices_.end(), {p.x, p.y, uv.x, uv.y, color.x, color.y, color.z, color.w,
+                                           static_cast<float>(shape), 1.f, px.x, px.y});
+    }
+}
+
+int uiShapeTurns(const std::string& n) {
+    if (n == "arrow-left") return 1;
+    if (n == "arrow-down") return 2;
+    if (n == "arrow-right") return 3;
+    return 0;
 }
 
 void UiRenderer::text(const std::string& rich, glm::vec2 min, glm::vec2 size, float fontSize, const glm::vec4& color,
@@ -190,12 +237,13 @@ void UiRenderer::text(const std::string& rich, glm::vec2 min, glm::vec2 size, fl
 
 void UiRenderer::drawScene(Engine& engine) {
     std::vector<std::shared_ptr<Node>> roots = engine.scene().roots;
+    UiVisibility shown(engine);
     for (auto& r : roots)
-        if (r->activeInHierarchy()) drawNode(*r, Affine{});
+        if (r->activeInHierarchy()) drawNode(*r, Affine{}, shown);
 }
 
-void UiRenderer::drawNode(Node& node, Affine parent) {
-    if (!node.activeInHierarchy()) return;
+void UiRenderer::drawNode(Node& node, Affine parent, const UiVisibility& shown) {
+    if (!node.activeInHierarchy() || shown.holdsBack(node)) return;
     Affine here = parent;
     if (auto* rect = node.get<Rect>()) {
         glm::vec2 size = rect->size, min = rect->canvasMin();
@@ -209,9 +257,14 @@ void UiRenderer::drawNode(Node& node, Affine parent) {
         auto* hold = node.get<HoldButton>();
         if (auto* image = node.get<Image>(); image && image->enabled()) {
             glm::vec4 c = image->color;
+            // Controls get a dark outline, so that they stand out from snow and sky alike.
+            bool control = button || hold || node.get<Stick>() || node.get<Slider>();
+            if (control && image->hit && c.w >= 0.5f && image->fill >= 1.f)
+                quad(drawMin - glm::vec2(kOutline) * here.scale, drawSize + glm::vec2(2 * kOutline) * here.scale,
+                     {0.05f, 0.05f, 0.07f, c.w}, uiShapeByName(image->shape));
             if (button && !button->clickable()) c = greyed(c);
             else if ((button && button->pressed) || (hold && hold->held)) c = darker(c, 0.75f);
-            quad(drawMin, drawSize, c, uiShapeByName(image->shape), image->fill);
+            quad(drawMin, drawSize, c, uiShapeByName(image->shape), image->fill, uiShapeTurns(image->shape));
         }
         if (auto* slider = node.get<Slider>(); slider && slider->enabled()) {
             float range = slider->max - slider->min;
@@ -236,7 +289,7 @@ void UiRenderer::drawNode(Node& node, Affine parent) {
             this->text(text->text, drawMin, drawSize, text->size * here.scale.y, text->color, text->align);
     }
     std::vector<std::shared_ptr<Node>> children = node.children();
-    for (auto& c : children) drawNode(*c, here);
+    for (auto& c : children) drawNode(*c, here, shown);
 }
 
 void UiRenderer::drawHouseAds(const HouseAds& ads) {

@@ -16,12 +16,15 @@
 namespace gw {
 
 class Engine;
+class UiVisibility;
 class FontAtlas;
 class HouseAds;
 class Node;
 
-enum class UiShape { Rect = 0, Round = 1, Circle = 2, Arrow = 3, Lock = 4, Hand = 5 };
+enum class UiShape { Rect = 0, Round = 1, Circle = 2, Arrow = 3, Lock = 4, Hand = 5, Machine = 6 };
 UiShape uiShapeByName(const std::string& name);
+// Quarter turns, anticlockwise, of a shape name's picture ("arrow-left": 1, "arrow-down": 2, "arrow-right": 3).
+int uiShapeTurns(const std::string& name);
 
 class UiRenderer {
 public:
@@ -39,7 +42,7 @@ public:
     void drawHint(const std::string& text);
     void end();                                   // uploads and draws the batch
 
-    void quad(glm::vec2 min, glm::vec2 size, const glm::vec4& color, UiShape shape, float fill = 1.f);
+    void quad(glm::vec2 min, glm::vec2 size, const glm::vec4& color, UiShape shape, float fill = 1.f, int turns = 0);
     void text(const std::string& richText, glm::vec2 min, glm::vec2 size, float fontSize, const glm::vec4& color,
               const std::string& align);
     size_t vertexCount() const { return vertices_.size() / kFloats; }
@@ -51,7 +54,7 @@ private:
     struct Run { Pass pass; GLint first; GLsizei count; };
     static Pass passOf(float kind);
     struct Affine { glm::vec2 scale{1.f}, offset{0.f}; };
-    void drawNode(Node& node, Affine parent);
+    void drawNode(Node& node, Affine parent, const UiVisibility& shown);
     void push(glm::vec2 a, glm::vec2 b, glm::vec2 uvA, glm::vec2 uvB, const glm::vec4& color, float kind, float fill,
               glm::vec2 pixelSize, float shear = 0);
 

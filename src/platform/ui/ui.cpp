@@ -4,20 +4,39 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/registry.h"
+#include "platform/ui/panels.h"
 
 namespace gw {
 
 namespace {
-// The parent rectangle of a UI node: the nearest ancestor's Rect, or its Canvas.
+// The parent rectangle of a UI node: the nearest ancestor's Rect, or its Canvas's safe area.
 void parentRect(const Node& n, Vec2& min, Vec2& size) {
     for (Node* p = n.parent(); p; p = p->parent()) {
         if (auto* r = p->get<Rect>()) { min = r->canvasMin(); size = r->size; return; }
-        if (auto* c = p->get<Canvas>()) { min = Vec2(0.f); size = Vec2(c->width, c->height); return; }
+        if (auto* c = p->get<Canvas>()) { min = c->safeMin(); size = c->safeSize(); return; }
     }
     min = Vec2(0.f);
     size = Vec2(1920.f, 1080.f);
 }
+
+const Canvas* canvasOf(const Node& n) {
+    for (Node* p = n.parent(); p; p = p->parent())
+        if (auto* c = p->get<Canvas>()) return c;
+    return nullptr;
+}
 } // namespace
+
+void Rect::applyStretch() {
+    if (stretch.empty()) return;
+    const Canvas* c = canvasOf(node());
+    if (!c) return;
+    Vec2 want = stretch == "screen" ? Vec2(0.f) : c->safeMin();
+    Vec2 wantSize = stretch == "screen" ? Vec2(c->width, c->height) : c->safeSize();
+    Vec2 pmin, psize;
+    parentRect(node(), pmin, psize);
+    size = wantSize;
+    position = want - pmin - anchor * psize + pivot * size;
+}
 
 Vec2 Rect::canvasMin() const {
     Vec2 pmin, psize;
@@ -62,18 +81,25 @@ void HoldButton::releaseHold() {
 }
 
 void registerUiComponents(Registry& r) {
-    r.add<Canvas>("Canvas").field("width", &Canvas::width).field("height", &Canvas::height);
+    registerPanelComponents(r);
+    r.add<Canvas>("Canvas").field("width", &Canvas::width).field("height", &Canvas::height).field("controls", &Canvas::controls)
+        .state("hidden", [](const Canvas& c) { return Json(UiVisibility(c.engine()).holdsBack(c.node())); });
     r.add<Rect>("Rect")
         .field("anchor", &Rect::anchor)
         .field("pivot", &Rect::pivot)
         .field("position", &Rect::position)
-        .field("size", &Rect::size);
+        .field("size", &Rect::size)
+        .property<std::string>("stretch", [](const Rect& r) { return r.stretch; }, [](Rect& r, const std::string& v) {
+            if (!v.empty() && v != "screen" && v != "safe") throw FieldError("stretch must be \"\", screen or safe");
+            r.stretch = v;
+        });
     r.add<Image>("Image")
         .field("color", &Image::color)
         .property<float>("fill", [](const Image& i) { return i.fill; }, [](Image& i, const float& v) { i.setFill(v); })
         .field("hit", &Image::hit)
         .property<std::string>("shape", [](const Image& i) { return i.shape; }, [](Image& i, const std::string& v) {
-            if (v != "rect" && v != "round" && v != "circle" && v != "arrow" && v != "lock" && v != "hand")
+            if (v != "rect" && v != "round" && v != "circle" && v != "arrow" && v != "arrow-left" && v != "arrow-right" &&
+                v != "arrow-down" && v != "lock" && v != "hand" && v != "machine")
                 throw FieldError("unknown shape '" + v + "'");
             i.shape = v;
         })

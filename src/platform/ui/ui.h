@@ -1,6 +1,8 @@
 #pragma once
 // UI components: a canvas in screen space (reference 1920x1080) whose descendants are placed by
 // Rect and drawn as images and texts; buttons, sliders, 2D areas and the on-screen control kit.
+// A canvas's children are anchored inside its safe area (the screen less notches and the ad
+// banner's strip); a Rect that stretches covers the whole screen or the safe area.
 #include <string>
 
 #include "platform/core/action_list.h"
@@ -11,10 +13,20 @@ namespace gw {
 
 class Registry;
 
+// Distances from the four screen edges inwards, canvas units.
+struct Insets {
+    float left = 0, top = 0, right = 0, bottom = 0;
+};
+
 class Canvas : public Component {
 public:
     float width = 1920;
     float height = 1080;
+    bool controls = false;             // holds a machine's on-screen controls (hidden under panels)
+    Insets insets;                     // unsafe margins, set with the screen (not authored)
+
+    Vec2 safeMin() const { return Vec2(insets.left, insets.bottom); }
+    Vec2 safeSize() const { return Vec2(width - insets.left - insets.right, height - insets.bottom - insets.top); }
 };
 
 // Placement in the parent rectangle: anchor point (0..1) of the parent, own pivot, position
@@ -25,10 +37,13 @@ public:
     Vec2 pivot{0.5f, 0.5f};
     Vec2 position{0.f};
     Vec2 size{100.f, 100.f};
+    std::string stretch;               // "": as placed; "screen": the whole screen; "safe": the canvas's safe area
     // The rectangle in canvas coordinates (origin bottom-left, y up): min corner and size.
     Vec2 canvasMin() const;
     Vec2 canvasCenter() const { return canvasMin() + size * 0.5f; }
     bool contains(Vec2 canvasPoint) const;
+    // A stretching rectangle takes the size and place its stretch names (kept otherwise).
+    void applyStretch();
 };
 
 class Image : public Component {
@@ -36,7 +51,7 @@ public:
     glm::vec4 color{1.f};
     float fill = 1;                    // fill fraction, 0..1
     bool hit = true;                   // receives pointer hits
-    std::string shape = "rect";        // rect, round, circle, arrow, lock, hand
+    std::string shape = "rect";        // rect, round, circle, arrow (up), arrow-left, arrow-right, arrow-down, lock, hand, machine
     float alpha() const { return color.w; }
     void setAlpha(float a) { color.w = a; }
     void setFill(float f) { fill = f < 0 ? 0 : (f > 1 ? 1 : f); }

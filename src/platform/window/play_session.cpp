@@ -77,6 +77,8 @@ private:
     bool help_ = false;
     double elapsed_ = 0;                     // unscaled seconds shown so far
     int framesShown_ = 0;
+    std::vector<std::uint8_t> lastPixels_;   // the last frame a driver showed, for its screenshot
+    int lastWidth_ = 0, lastHeight_ = 0;
 };
 
 int Session::run() {
@@ -148,6 +150,13 @@ int Session::drive(bool realTime) {
         return true;
     };
     int code = options_.driver(engine_, step);
+    // The driver ended before the frame asked for: the screenshot shows its last frame.
+    if (options_.frames > 0 && framesShown_ < options_.frames && !options_.screenshot.empty() && !lastPixels_.empty()) {
+        if (!writePng(options_.screenshot, lastPixels_, lastWidth_, lastHeight_)) {
+            std::fprintf(stderr, "groundwork: cannot write %s\n", options_.screenshot.string().c_str());
+            code = 1;
+        }
+    }
     if (engine_.booted()) engine_.shutdown(true);
     for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
     return code;
@@ -163,6 +172,8 @@ bool Session::pumpEvents() {
 
 ScreenSpace Session::prepareScreen() {
     ScreenSpace screen = window_.screen();
+    // While the banner shows, the UI keeps clear of its strip along the top edge.
+    if (ads_.bannerShown()) screen.reserveTopStrip(HouseAds::kBannerStrip);
     fitCanvases(engine_, screen);
     router_.setScreen(screen);
     return screen;
@@ -172,6 +183,7 @@ ScreenSpace Session::prepareScreen() {
 Session::Shown Session::present(const ScreenSpace& screen, double dt) {
     elapsed_ += dt;
     ads_.advance(dt);
+    ads_.follow(engine_, screen.canvasSize());
     audio_.sync(engine_);
     renderer_.render(engine_, screen, overlay(elapsed_), engine_.deltaTime());
     ++framesShown_;
@@ -184,6 +196,11 @@ Session::Shown Session::present(const ScreenSpace& screen, double dt) {
             }
         }
         return Shown::Last;
+    }
+    if (options_.frames > 0 && !options_.screenshot.empty() && options_.driver) {
+        lastWidth_ = static_cast<int>(screen.width);
+        lastHeight_ = static_cast<int>(screen.height);
+        lastPixels_ = renderer_.readPixels(lastWidth_, lastHeight_);
     }
     window_.swap();
     return Shown::Go;
