@@ -24,7 +24,7 @@ int usage() {
                  "                       [--scene NAME] [--mode 1|2] [--size WxH] [--log]\n"
                  "       groundwork run [--content DIR] [--data-dir DIR] [--log] FILE.scn...\n"
                  "       groundwork check [CONTENT_DIR]\n"
-                 "       groundwork demo [--level M:N] [--headless] [--content DIR] [--data-dir DIR] [--log]\n");
+                 "       groundwork demo [--level M:N] [--headless] [--view] [--content DIR] [--data-dir DIR] [--log]\n");
     return 2;
 }
 
