@@ -115,16 +115,16 @@ TEST_F(SceneRender, TheSunsShadowFallsBesideTheBoxAwayFromTheSunAndNowhereElse) 
     ASSERT_TRUE(boot(engine, kShadowFixture, "Shadow", static_cast<int>(RenderQuality::High)));
     ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
     auto px = gl.renderer->readPixels(kWidth, kHeight);
-    // The day sun shines from -X, -Z: the 2 m box's shadow lies toward +X, +Z of it.
+    // The day sun shines from -X and a little from +Z: the 2 m box's shadow lies toward +X, -Z.
     struct Spot { const char* name; glm::vec3 at; bool shaded; };
     const Spot spots[] = {
-        {"beside the box, away from the sun", {1.6f, 0, 0.6f}, true},
-        {"beyond the box's far corner", {1.8f, 0, 1.6f}, true},
-        {"on the sun's side", {-1.6f, 0, -0.6f}, false},
-        {"beside it, toward the camera", {1.6f, 0, -1.8f}, false},
+        {"beside the box, away from the sun", {1.6f, 0, -0.6f}, true},
+        {"beyond the box's near corner", {1.8f, 0, -1.6f}, true},
+        {"on the sun's side", {-1.6f, 0, 0.6f}, false},
+        {"beside it, away from the camera", {1.6f, 0, 1.8f}, false},
         {"far off", {-6, 0, 4}, false},
     };
-    float lit = brightness(gl.pixel(px, onScreen(engine, {-4, 0, -3})));
+    float lit = brightness(gl.pixel(px, onScreen(engine, {-4, 0, 3})));
     for (const Spot& s : spots) {
         float b = brightness(gl.pixel(px, onScreen(engine, s.at)));
         if (s.shaded) EXPECT_LT(b, lit * 0.8f) << s.name;

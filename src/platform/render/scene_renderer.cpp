@@ -347,7 +347,8 @@ void SceneRenderer::draw(Engine& engine, float aspect, float dt) {
             setVec3(*p, "u_fogColor", sky.horizon);
             setVec3(*p, "u_eye", view.position);
             glUniform1f(p->uniform("u_fogDensity"), sky.fogDensity);
-            glUniform1f(p->uniform("u_shadowBias"), 0.0015f);
+            // A few centimetres (and a texel's width for slopes) toward the sun, in depth units.
+            glUniform1f(p->uniform("u_shadowBias"), (0.03f + shadowMap_.texelMetres()) / std::max(1.f, shadowMap_.depthRange()));
             glUniform1f(p->uniform("u_shadowTexel"), shadowMap_.size() ? 1.f / float(shadowMap_.size()) : 0.f);
             glUniform1i(p->uniform("u_tex"), 0);
             glUniform1i(p->uniform("u_shadowMap"), 1);

@@ -71,7 +71,10 @@ glm::mat4 ShadowMap::fit(const CameraView& view, float aspect, const glm::vec3& 
         hi.y = lo.y + texel * float(size_);
     }
     // Right-handed light view looks down -Z: nearer the sun = larger z.
-    return glm::orthoRH_NO(lo.x, hi.x, lo.y, hi.y, -(hi.z + reachUp), -lo.z + 1.f) * lightView;
+    float nearZ = -(hi.z + reachUp), farZ = -lo.z + 1.f;
+    depthRange_ = farZ - nearZ;
+    texelMetres_ = texel;
+    return glm::orthoRH_NO(lo.x, hi.x, lo.y, hi.y, nearZ, farZ) * lightView;
 }
 
 void ShadowMap::begin() {

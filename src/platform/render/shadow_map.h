@@ -31,10 +31,14 @@ public:
     void begin();
     void end();
     GLuint texture() const { return texture_; }
+    // Of the last fit: metres from the box's near to its far side, and metres per texel.
+    float depthRange() const { return depthRange_; }
+    float texelMetres() const { return texelMetres_; }
 
 private:
     void release();
     int size_ = 0;
+    float depthRange_ = 1, texelMetres_ = 0;
     GLuint texture_ = 0, framebuffer_ = 0;
     GLint previousFramebuffer_ = 0;
     GLint previousViewport_[4] = {0, 0, 0, 0};
