@@ -1,7 +1,7 @@
 #pragma once
 // The picture quality the player chose in the settings: what the scene renderer spends on
 // shadows and ambient occlusion. Stored in the settings store under "Quality" as 0, 1 or 2
-// (written without a flush, as the audio settings are); absent = high.
+// (written without a flush, as the audio settings are); absent = medium.
 namespace gw {
 
 enum class RenderQuality { Low = 0, Medium = 1, High = 2 };
@@ -25,9 +25,11 @@ inline RenderLook renderLook(RenderQuality quality) {
     return {};
 }
 
-// A stored value as a quality level: anything outside 0..2 reads as high.
+inline constexpr RenderQuality kDefaultQuality = RenderQuality::Medium;
+
+// A stored value as a quality level: anything outside 0..2 reads as the default.
 inline RenderQuality qualityFromSetting(int value) {
-    return value == 0 ? RenderQuality::Low : value == 1 ? RenderQuality::Medium : RenderQuality::High;
+    return value == 0 ? RenderQuality::Low : value == 1 ? RenderQuality::Medium : value == 2 ? RenderQuality::High : kDefaultQuality;
 }
 
 } // namespace gw

@@ -408,8 +408,8 @@ void SceneRenderer::draw(Engine& engine, float aspect, float dt) {
 }
 
 void SceneRenderer::drawShadowCasters(const std::vector<DrawItem>& items, size_t opaque, const glm::mat4& lightViewProj) {
-    // Every opaque mesh but the ground planes (nothing stands below them), both faces, pushed
-    // back a little so lit faces do not shadow themselves.
+    // Every opaque mesh within the shadowed part of the view but the ground planes (nothing
+    // stands below them), both faces, pushed back a little so lit faces do not shadow themselves.
     shadowMap_.begin();
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
@@ -420,6 +420,8 @@ void SceneRenderer::drawShadowCasters(const std::vector<DrawItem>& items, size_t
     for (size_t i = 0; i < opaque; ++i) {
         const MeshRenderer& r = *items[i].renderer;
         if (r.mesh == "plane") continue;
+        float radius = glm::length(r.node().lossyScale()) * 0.5f;
+        if (items[i].distance - radius > kShadowRange) continue;
         glUniformMatrix4fv(modelAt, 1, GL_FALSE, glm::value_ptr(r.node().localToWorld()));
         const GpuMesh& m = mesh(r.mesh);
         glBindVertexArray(m.vao);

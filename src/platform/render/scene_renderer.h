@@ -59,7 +59,7 @@ private:
     GlProgram meshPrograms_[2][3];
     GlProgram depthProgram_, skyProgram_, particleProgram_;
     ShadowMap shadowMap_;
-    RenderQuality defaultQuality_ = RenderQuality::High;
+    RenderQuality defaultQuality_ = kDefaultQuality;
     std::map<std::string, GpuMesh> meshes_;
     std::map<std::string, GLuint> textures_;
     GpuMesh sky_;                       // the sky dome
