@@ -187,6 +187,7 @@ void setVec3(const GlProgram& p, const char* name, const glm::vec3& v) { glUnifo
 
 constexpr float kShadowRange = 70;      // metres of the view that get shadows
 constexpr float kShadowReachUp = 60;    // metres toward the sun for casters above the view
+constexpr float kSmokeDrift = 0.9f;     // m/s^2 pushing smoke and dust away from the camera
 
 } // namespace
 
@@ -399,7 +400,10 @@ void SceneRenderer::draw(Engine& engine, float aspect, float dt) {
     if (opaque == items.size()) drawSky(view, viewProj, sky);
     glDisable(GL_CULL_FACE);
 
-    particles_.update(engine, dt);
+    glm::vec3 away = view.rotation * glm::vec3(0, 0, 1);
+    away.y = 0;
+    away = glm::length(away) > 1e-3f ? glm::normalize(away) * kSmokeDrift : glm::vec3(0.f);
+    particles_.update(engine, dt, away);
     glm::vec3 right = view.rotation * glm::vec3(1, 0, 0), up = view.rotation * glm::vec3(0, 1, 0);
     drawParticles(viewProj, right, up, view.position, sky.horizon, sky.fogDensity);
     glDepthMask(GL_TRUE);
@@ -490,7 +494,7 @@ void SceneRenderer::drawSky(const CameraView& view, const glm::mat4& viewProj, c
 void SceneRenderer::drawParticles(const glm::mat4& viewProj, const glm::vec3& right, const glm::vec3& up, const glm::vec3& eye,
                                   const glm::vec3& fogColor, float fogDensity) {
     particleVertices_.clear();
-    particles_.buildQuads(right, up, particleVertices_);
+    particles_.buildQuads(right, up, eye, particleVertices_);
     stats_.particles = static_cast<int>(particles_.count());
     if (particleVertices_.empty()) return;
     glEnable(GL_BLEND);
