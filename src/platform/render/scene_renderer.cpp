@@ -349,7 +349,7 @@ void SceneRenderer::draw(Engine& engine, float aspect, float dt) {
             setVec3(*p, "u_eye", view.position);
             glUniform1f(p->uniform("u_fogDensity"), sky.fogDensity);
             // A few centimetres (and a texel's width for slopes) toward the sun, in depth units.
-            glUniform1f(p->uniform("u_shadowBias"), (0.03f + shadowMap_.texelMetres()) / std::max(1.f, shadowMap_.depthRange()));
+            glUniform1f(p->uniform("u_shadowBias"), (0.05f + 1.5f * shadowMap_.texelMetres()) / std::max(1.f, shadowMap_.depthRange()));
             glUniform1f(p->uniform("u_shadowTexel"), shadowMap_.size() ? 1.f / float(shadowMap_.size()) : 0.f);
             glUniform1i(p->uniform("u_tex"), 0);
             glUniform1i(p->uniform("u_shadowMap"), 1);
@@ -417,7 +417,7 @@ void SceneRenderer::drawShadowCasters(const std::vector<DrawItem>& items, size_t
     shadowMap_.begin();
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(2.f, 4.f);
+    glPolygonOffset(3.f, 4.f);
     depthProgram_.use();
     glUniformMatrix4fv(depthProgram_.uniform("u_lightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
     GLint modelAt = depthProgram_.uniform("u_model");
