@@ -22,6 +22,8 @@ endforeach()
 
 # The demo player finishes every level of the shipped content headless.
 add_test(NAME demo_all_levels COMMAND groundwork demo --headless --content ${CMAKE_SOURCE_DIR}/content)
+# The camera keeps each level's machine and what it works with in the middle of a 16:9 screen.
+add_test(NAME demo_view COMMAND groundwork demo --headless --view --content ${CMAKE_SOURCE_DIR}/content)
 # The windowed game renders offscreen (SDL's EGL driver, Mesa; no X display) and writes a PNG.
 add_test(NAME play_screenshot
   COMMAND groundwork play --content ${CMAKE_SOURCE_DIR}/tests/render/fixture --data-dir ${CMAKE_BINARY_DIR}/play-test-data

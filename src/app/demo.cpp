@@ -12,6 +12,7 @@
 #include "app/args.h"
 #include "app/audio_capture.h"
 #include "app/demo_player.h"
+#include "app/view_measure.h"
 #include "flow/cut_scene_handler.h"
 #include "flow/game_manager.h"
 #include "flow/level_manager.h"
@@ -33,6 +34,7 @@ constexpr int kFreePlayLevel = 11;
 const char* const kBriefingClose = "/MainCanvas/Briefing/Panel/Close";   // the briefing's close button
 constexpr int kLevelsModeOne = 11;
 constexpr int kLevelsModeTwo = 10;
+constexpr double kViewShareNeeded = 0.9;     // --view: every level keeps the work in view this often
 
 bool isFreePlay(const DemoLevel& l) { return l.mode == 1 && l.level == kFreePlayLevel; }
 
@@ -73,6 +75,7 @@ public:
                 break;
             }
             engine_.frame(options_.frameSeconds);
+            if (options_.measureView && demo_.get()) view_.sample(engine_);
             if (options_.eachFrame && !options_.eachFrame(engine_)) {
                 stopped_ = true;
                 result.why = "stopped";
@@ -80,6 +83,7 @@ public:
             }
         }
         result.gameSeconds = engine_.time();
+        result.viewShare = view_.share();
         return result;
     }
 
@@ -189,6 +193,7 @@ private:
     std::optional<double> planDone_;
     std::optional<std::string> gaveUp_;
     bool stopped_ = false;
+    ViewMeasure view_;
 };
 
 std::string resultLine(const DemoResult& r) {
@@ -240,6 +245,18 @@ private:
     fs::path path_;
 };
 
+// The view lines of --view; false when a level kept its work in view too rarely.
+bool viewReport(const std::vector<DemoResult>& results, std::ostream& out) {
+    const DemoResult* lowest = nullptr;
+    for (const DemoResult& r : results) {
+        out << fmt::format("view {}:{} {:.1f}%", r.level.mode, r.level.level, r.viewShare * 100) << std::endl;
+        if (!lowest || r.viewShare < lowest->viewShare) lowest = &r;
+    }
+    if (!lowest) return true;
+    out << fmt::format("view: lowest {:.1f}% ({}:{})", lowest->viewShare * 100, lowest->level.mode, lowest->level.level) << std::endl;
+    return lowest->viewShare >= kViewShareNeeded;
+}
+
 } // namespace
 
 std::vector<DemoLevel> allDemoLevels() {
@@ -285,6 +302,7 @@ int demo(int argc, char** argv, std::ostream& out) {
         else if (a == "--content") { if (!flagValue(i, argc, argv, v)) return 2; options.contentDir = v; }
         else if (a == "--data-dir") { if (!flagValue(i, argc, argv, v)) return 2; dataDir = v; }
         else if (a == "--log") echo = true;
+        else if (a == "--view") options.measureView = true;
         else if (a == "--frames") {
             if (!flagValue(i, argc, argv, v)) return 2;
             try { frames = std::stoi(v); } catch (...) { std::fprintf(stderr, "groundwork demo: --frames needs a number\n"); return 2; }
@@ -315,6 +333,7 @@ int demo(int argc, char** argv, std::ostream& out) {
         auto results = runDemo(engine, options, out);
         bool allComplete = results.size() == options.levels.size();
         for (auto& r : results) allComplete = allComplete && r.complete;
+        if (options.measureView && !viewReport(results, out)) return 1;
         return allComplete ? 0 : 1;
     };
     if (headless) {

@@ -32,6 +32,7 @@ struct DemoResult {
     bool complete = false;             // the level-complete panel showed (free play: count full)
     double gameSeconds = 0;            // scaled game time from the level's start to its end
     std::string why;                   // when not complete: what happened ("the plan gave up at line 3")
+    double viewShare = 1;              // with DemoOptions::measureView: share of play frames with the work in view
 };
 
 struct DemoOptions {
@@ -41,6 +42,7 @@ struct DemoOptions {
     double frameSeconds = 1.0 / 60.0;              // unscaled length of one frame
     double interfaceLimit = 60;                    // unscaled seconds for the interface to come up
     double levelLimit = 600;                       // unscaled seconds for a level to end
+    bool measureView = false;                      // measure how well the camera shows the work (ViewMeasure)
     double afterPlanLimit = 90;                    // unscaled seconds to complete once the plan is done (the pour takes 57 s)
     // Called after every frame (the window renders and pumps events there); false ends the demo.
     std::function<bool(Engine&)> eachFrame;
@@ -55,8 +57,10 @@ std::vector<DemoLevel> allDemoLevels();
 // Stops early when eachFrame returns false.
 std::vector<DemoResult> runDemo(Engine& engine, const DemoOptions& options, std::ostream& out);
 
-// `groundwork demo [--level M:N] [--headless [--audio-out FILE.wav]] [--content DIR] [--data-dir DIR] [--log]`;
-// exit 0 only when every requested level completed.
+// `groundwork demo [--level M:N] [--headless [--audio-out FILE.wav]] [--view] [--size WxH] [--content DIR] [--data-dir DIR] [--log]`;
+// exit 0 only when every requested level completed. With --view, one line per level
+// ("view 1:4 96.2%") and a last one ("view: lowest 92.0% (1:8)"); exit 1 also when a level's
+// share is below 90 %.
 int demo(int argc, char** argv, std::ostream& out);
 
 } // namespace gw::app

@@ -25,7 +25,7 @@ int usage() {
                  "                       [--scene NAME] [--mode 1|2] [--size WxH] [--log]\n"
                  "       groundwork run [--content DIR] [--data-dir DIR] [--log] FILE.scn...\n"
                  "       groundwork check [--layout] [CONTENT_DIR]\n"
-                 "       groundwork demo [--level M:N] [--headless] [--content DIR] [--data-dir DIR] [--log]\n");
+                 "       groundwork demo [--level M:N] [--headless [--audio-out FILE.wav]] [--view] [--size WxH] [--content DIR] [--data-dir DIR] [--log]\n");
     return 2;
 }
 

@@ -5,6 +5,7 @@
 #include "frontend/level_strip.h"
 #include "frontend/main_menu_ui_manager.h"
 #include "frontend/privacy_policy.h"
+#include "frontend/quality_setting.h"
 #include "frontend/settings.h"
 
 namespace gw {
@@ -16,6 +17,7 @@ void registerFrontendScripts(Registry& r) {
     registerLevelStrip(r);
     registerSettings(r);
     registerPrivacyPolicy(r);
+    registerQualitySetting(r);
 }
 
 } // namespace gw

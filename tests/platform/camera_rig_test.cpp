@@ -87,5 +87,49 @@ TEST(CameraRigFreeLook, KeepsClosestDistanceFromAWallBehindIt) {
     EXPECT_NEAR(glm::distance(cam->position(), Vec3(0, 1.5f, 0)), cam->get<FreeLookRig>()->distance, 1e-3f);
 }
 
+// A loader facing +Z with its bucket 4 m ahead: the framing aims halfway between, from straight
+// behind turned 90° about +Y (toward -X).
+const std::string kFramedScene = R"([
+    {"name":"Loader","components":[
+        {"type":"Body","fields":{"kinematic":true}},{"type":"BoxVolume","fields":{"size":[3,3,3]}},
+        {"type":"CameraFraming","fields":{"work":"Bucket","distance":10,"height":0,"side":90,"lookHeight":1,"workShare":0.5}}],
+     "children":[{"name":"Bucket","position":[0,1,4]}]},
+    {"name":"Cam","components":[{"type":"CameraRig","fields":{"anchor":"/Loader","closestDistance":1}}]})";
+
+TEST(CameraRigFraming, AimsBetweenTheMachineAndItsWorkFromTheAuthoredSide) {
+    test::TestWorld w;
+    w.scene("S", kFramedScene + "]");
+    ASSERT_TRUE(w.start());
+    Node* cam = w.node("/Cam");
+    const Vec3 aim(0, 1, 2);
+    Vec3 behind = glm::angleAxis(glm::radians(90.f), Vec3(0, 1, 0)) * Vec3(0, 0, -1);
+    EXPECT_NEAR(glm::distance(cam->position(), aim + behind * 10.f), 0.f, 1e-3f);
+    EXPECT_LT(angleBetween(cam->forward(), aim - cam->position()), 0.1f);
+    // Without its work node the framing aims at the machine alone.
+    w.node("/Loader/Bucket")->setActive(false);
+    w.seconds(3);
+    EXPECT_LT(angleBetween(cam->forward(), Vec3(0, 1, 0) - cam->position()), 0.1f);
+}
+
+TEST(CameraRigFraming, ComesInFrontOfAWallButNotOfAnotherMachine) {
+    struct Case { const char* name; const char* blocker; bool pulledIn; };
+    const Case cases[] = {
+        {"static wall", R"({"name":"Wall","position":[-6,0,0],"components":[{"type":"BoxVolume","fields":{"size":[1,40,40]}}]})", true},
+        {"a bank of earth", R"({"name":"Bank","position":[-20,0,0],"components":[{"type":"BoxVolume","fields":{"size":[24,4,40]}}]})", true},
+        {"a truck", R"({"name":"Truck","position":[-6,0,0],"components":[{"type":"Body","fields":{"kinematic":true}},{"type":"BoxVolume","fields":{"size":[1,40,40]}}]})", false},
+        {"a trigger", R"({"name":"Zone","position":[-6,0,0],"components":[{"type":"BoxVolume","fields":{"size":[1,40,40],"trigger":true}}]})", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestWorld w;
+        w.scene("S", kFramedScene + "," + c.blocker + "]");
+        ASSERT_TRUE(w.start());
+        w.frame();
+        float d = glm::distance(w.node("/Cam")->position(), Vec3(0, 1, 2));
+        if (c.pulledIn) EXPECT_LT(d, 9.f);
+        else EXPECT_NEAR(d, 10.f, 1e-3f);
+    }
+}
+
 } // namespace
 } // namespace gw

@@ -167,7 +167,16 @@ void registerEngineComponents(Registry& r) {
     r.add<CameraRig>("CameraRig")
         .field("anchor", &CameraRig::anchor)
         .field("distance", &CameraRig::distance)
-        .field("height", &CameraRig::height);
+        .field("height", &CameraRig::height)
+        .field("closestDistance", &CameraRig::closestDistance);
+    r.add<CameraFraming>("CameraFraming")
+        .field("work", &CameraFraming::work)
+        .field("distance", &CameraFraming::distance)
+        .field("height", &CameraFraming::height)
+        .field("side", &CameraFraming::side)
+        .field("lookHeight", &CameraFraming::lookHeight)
+        .field("workShare", &CameraFraming::workShare)
+        .field("heading", &CameraFraming::heading);
     r.add<FreeLookRig>("FreeLookRig")
         .field("target", &FreeLookRig::target)
         .field("closestDistance", &FreeLookRig::closestDistance);

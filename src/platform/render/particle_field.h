@@ -40,9 +40,12 @@ class ParticleField {
 public:
     static constexpr size_t kMaxParticles = 6000;
 
-    void update(Engine& engine, float dt);
+    // drift: m/s^2 that smoke and dust are pushed by (away from the camera, so they never
+    // hang between it and the machine).
+    void update(Engine& engine, float dt, const glm::vec3& drift = glm::vec3(0.f));
     // One quad per particle, 6 vertices each: position (xyz), corner uv, colour; appended.
-    void buildQuads(const glm::vec3& cameraRight, const glm::vec3& cameraUp, std::vector<float>& out) const;
+    // Particles within a few metres of the eye fade out, so a puff never covers the view.
+    void buildQuads(const glm::vec3& cameraRight, const glm::vec3& cameraUp, const glm::vec3& eye, std::vector<float>& out) const;
     size_t count() const;
 
 private:

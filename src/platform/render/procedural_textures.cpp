@@ -49,12 +49,28 @@ Rgb texel(const std::string& name, float u, float v) {
     }
     if (name == "sand") {
         float n = 0.55f * noise(u, v, 8) + 0.3f * noise(u, v, 32) + 0.15f * hash(static_cast<int>(u * 256), static_cast<int>(v * 256));
-        float k = 0.82f + 0.25f * n;
+        // Wind ripples: bands across the tile, bent by the noise, with a lit and a shaded side.
+        float ripple = std::sin(kTau * (v * 6.f + noise(u, v, 4) * 1.5f + u * 1.f));
+        float k = 0.8f + 0.22f * n + 0.07f * ripple;
+        // Scattered stones: a few cells of a coarse lattice hold a small dark pebble.
+        int cx = static_cast<int>(u * 12), cy = static_cast<int>(v * 12);
+        float fx = u * 12 - cx - 0.5f, fy = v * 12 - cy - 0.5f;
+        float r = 0.12f + 0.15f * hash(cx + 31, cy + 17);
+        bool stone = hash(cx, cy) > 0.82f && fx * fx + fy * fy < r * r;
+        if (stone) return {k * 0.55f, k * 0.5f, k * 0.45f};
         return {k, k * 0.86f, k * 0.6f};
     }
     if (name == "snow") {
         float n = 0.6f * noise(u, v, 8) + 0.4f * noise(u, v, 32);
-        return {0.9f + 0.1f * n, 0.93f + 0.07f * n, 1.f};
+        // Drifts: broad soft swells with bluish hollows, and fine wind lines along them.
+        float drift = noise(u, v, 3);
+        float lines = 0.5f + 0.5f * std::sin(kTau * (u * 10.f + drift * 3.f));
+        float k = 0.86f + 0.1f * n + 0.06f * drift + 0.02f * lines;
+        // Old tyre ruts where the swells are low: two packed, greyer lanes along v.
+        float lane = std::fmod(u * 2.f + noise(u, v, 2) * 0.1f, 1.f);
+        bool rut = drift < 0.4f && ((lane > 0.2f && lane < 0.3f) || (lane > 0.7f && lane < 0.8f));
+        if (rut) k *= 0.96f;
+        return {k * 0.97f, k * 0.99f, std::min(1.f, k * 1.04f + 0.02f)};
     }
     return {1, 1, 1};
 }

@@ -16,14 +16,17 @@ namespace gw {
 namespace {
 
 // Lighting and fog are worked out per vertex (the meshes are low-poly with flat faces, and the
-// plane is a grid), so the fragment stage is one texture read and a mix: cheap on a software
-// renderer.
+// plane is a grid): sky light from above, light bounced off the ground from below, the sun and a
+// little of its highlight, and ambient occlusion that darkens parts near the ground. The fragment
+// stage reads the texture and, with SHADOWS, the sun's shadow map (PCF over four taps with
+// SOFT_SHADOWS): cheap on a software renderer.
 const char* kMeshVertex = R"(
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
 uniform mat4 u_model;
 uniform mat4 u_viewProj;
+uniform mat4 u_lightViewProj;
 uniform mat3 u_normalMat;
 uniform vec4 u_uv;
 uniform vec3 u_sunDir;
@@ -32,36 +35,91 @@ uniform vec3 u_skyColor;
 uniform vec3 u_groundColor;
 uniform vec3 u_eye;
 uniform float u_fogDensity;
-out vec3 v_light;
+uniform float u_occlusion;      // 0: none; up to 1: full darkening at the ground
+uniform float u_shininess;      // highlight strength (paint, glass)
+uniform float u_shadowBias;
+out vec3 v_ambient;
+out vec3 v_sun;
+out vec3 v_spec;
 out vec2 v_uv;
 out float v_fog;
+out highp vec3 v_shadow;
 void main() {
     vec4 world = u_model * vec4(a_pos, 1.0);
     vec3 n = normalize(u_normalMat * a_normal);
+    float up = n.y * 0.5 + 0.5;
+    vec3 ambient = mix(u_groundColor * 0.8, u_skyColor, up) * 0.48;
+    // Sunlight bounced off the ground reaches faces turned down.
+    ambient += u_groundColor * u_sunColor * max(-n.y, 0.0) * 0.18;
+    float lift = clamp(world.y * 0.8, 0.0, 1.0);
+    ambient *= 1.0 - u_occlusion * (1.0 - lift) * 0.55;
+    v_ambient = ambient;
     float sun = max(dot(n, u_sunDir), 0.0);
-    v_light = mix(u_groundColor, u_skyColor, n.y * 0.5 + 0.5) * 0.62 + u_sunColor * sun * 0.72;
+    v_sun = u_sunColor * sun * 0.9 * (1.0 - u_occlusion * (1.0 - lift) * 0.2);
+    vec3 view = normalize(u_eye - world.xyz);
+    float h = max(dot(n, normalize(view + u_sunDir)), 0.0);
+    float h2 = h * h, h4 = h2 * h2, h8 = h4 * h4;
+    v_spec = u_sunColor * (h8 * h8 * u_shininess * step(0.0, sun));
     float d = length(world.xyz - u_eye) * u_fogDensity;
     v_fog = clamp(1.0 - exp(-d * d), 0.0, 1.0);
     v_uv = a_uv * u_uv.xy + u_uv.zw;
+    vec4 light = u_lightViewProj * world;
+    v_shadow = light.xyz * 0.5 + 0.5 - vec3(0.0, 0.0, u_shadowBias);
     gl_Position = u_viewProj * world;
 }
 )";
 
 const char* kMeshFragment = R"(
-in vec3 v_light;
+in vec3 v_ambient;
+in vec3 v_sun;
+in vec3 v_spec;
 in vec2 v_uv;
 in float v_fog;
+in highp vec3 v_shadow;
 uniform vec4 u_color;
 uniform sampler2D u_tex;
 uniform vec3 u_fogColor;
+#if defined(SHADOWS)
+uniform highp sampler2DShadow u_shadowMap;
+uniform float u_shadowTexel;
+float sunVisible() {
+    if (v_shadow.x <= 0.0 || v_shadow.x >= 1.0 || v_shadow.y <= 0.0 || v_shadow.y >= 1.0 || v_shadow.z >= 1.0) return 1.0;
+#if defined(SOFT_SHADOWS)
+    float t = u_shadowTexel * 0.9;
+    return 0.25 * (texture(u_shadowMap, v_shadow + vec3(-t, -t, 0.0)) + texture(u_shadowMap, v_shadow + vec3(t, -t, 0.0)) +
+                   texture(u_shadowMap, v_shadow + vec3(-t, t, 0.0)) + texture(u_shadowMap, v_shadow + vec3(t, t, 0.0)));
+#else
+    return texture(u_shadowMap, v_shadow);
+#endif
+}
+#else
+float sunVisible() { return 1.0; }
+#endif
 out vec4 fragColor;
 void main() {
+    float lit = sunVisible();
 #if defined(TEXTURED)
-    vec3 color = u_color.rgb * texture(u_tex, v_uv).rgb * v_light;
+    vec3 albedo = u_color.rgb * texture(u_tex, v_uv).rgb;
 #else
-    vec3 color = u_color.rgb * v_light;
+    vec3 albedo = u_color.rgb;
 #endif
+    vec3 color = albedo * (v_ambient + v_sun * lit) + v_spec * lit;
     fragColor = vec4(mix(color, u_fogColor, v_fog), u_color.a);
+}
+)";
+
+// Casters into the shadow map: depth only.
+const char* kDepthVertex = R"(
+layout(location = 0) in vec3 a_pos;
+uniform mat4 u_model;
+uniform mat4 u_lightViewProj;
+void main() {
+    gl_Position = u_lightViewProj * (u_model * vec4(a_pos, 1.0));
+}
+)";
+
+const char* kDepthFragment = R"(
+void main() {
 }
 )";
 
@@ -127,14 +185,18 @@ void main() {
 
 void setVec3(const GlProgram& p, const char* name, const glm::vec3& v) { glUniform3fv(p.uniform(name), 1, glm::value_ptr(v)); }
 
+constexpr float kShadowRange = 70;      // metres of the view that get shadows
+constexpr float kShadowReachUp = 60;    // metres toward the sun for casters above the view
+constexpr float kSmokeDrift = 0.9f;     // m/s^2 pushing smoke and dust away from the camera
+
+} // namespace
+
 struct DrawItem {
     const MeshRenderer* renderer;
     glm::vec4 color;
     std::string texture;
     float distance;    // from the eye to the node, metres
 };
-
-} // namespace
 
 SceneRenderer::~SceneRenderer() {
     for (auto& [n, m] : meshes_) {
@@ -153,8 +215,13 @@ SceneRenderer::~SceneRenderer() {
 }
 
 bool SceneRenderer::init(GlslTarget target, std::string* error) {
-    if (!meshProgram_.build(target, kMeshVertex, kMeshFragment, error)) return false;
-    if (!texturedProgram_.build(target, kMeshVertex, std::string("#define TEXTURED\n") + kMeshFragment, error)) return false;
+    const char* shadowDefines[3] = {"", "#define SHADOWS\n", "#define SHADOWS\n#define SOFT_SHADOWS\n"};
+    for (int textured = 0; textured < 2; ++textured)
+        for (int shadows = 0; shadows < 3; ++shadows) {
+            std::string defines = std::string(textured ? "#define TEXTURED\n" : "") + shadowDefines[shadows];
+            if (!meshPrograms_[textured][shadows].build(target, kMeshVertex, defines + kMeshFragment, error)) return false;
+        }
+    if (!depthProgram_.build(target, kDepthVertex, kDepthFragment, error)) return false;
     if (!skyProgram_.build(target, kSkyVertex, kSkyFragment, error)) return false;
     if (!particleProgram_.build(target, kParticleVertex, kParticleFragment, error)) return false;
     buildSkyDome();
@@ -249,26 +316,47 @@ void SceneRenderer::draw(Engine& engine, float aspect, float dt) {
         return a.distance < b.distance;
     });
 
+    size_t opaque = 0;
+    while (opaque < items.size() && items[opaque].color.w >= 1.f) ++opaque;
+
+    RenderQuality quality = defaultQuality_;
+    if (engine.booted()) quality = qualityFromSetting(engine.store().getInt(kQualityKey, static_cast<int>(defaultQuality_)));
+    RenderLook look = renderLook(quality);
+    int shadowMode = 0;
+    glm::mat4 lightViewProj(1.f);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
+    if (look.shadows && shadowMap_.resize(look.shadowSize)) {
+        shadowMode = look.softShadows ? 2 : 1;
+        lightViewProj = shadowMap_.fit(view, aspect, sky.sunDirection, kShadowRange, kShadowReachUp);
+        drawShadowCasters(items, opaque, lightViewProj);
+    }
+
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);
-    for (GlProgram* p : {&meshProgram_, &texturedProgram_}) {
-        p->use();
-        glUniformMatrix4fv(p->uniform("u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-        setVec3(*p, "u_sunDir", sky.sunDirection);
-        setVec3(*p, "u_sunColor", sky.sunColor);
-        setVec3(*p, "u_skyColor", sky.zenith * 0.5f + sky.horizon * 0.5f);
-        setVec3(*p, "u_groundColor", sky.ground);
-        setVec3(*p, "u_fogColor", sky.horizon);
-        setVec3(*p, "u_eye", view.position);
-        glUniform1f(p->uniform("u_fogDensity"), sky.fogDensity);
-        glUniform1i(p->uniform("u_tex"), 0);
-    }
+    for (auto& row : meshPrograms_)
+        for (GlProgram& prog : row) {
+            GlProgram* p = &prog;
+            p->use();
+            glUniformMatrix4fv(p->uniform("u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+            glUniformMatrix4fv(p->uniform("u_lightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+            setVec3(*p, "u_sunDir", sky.sunDirection);
+            setVec3(*p, "u_sunColor", sky.sunColor);
+            setVec3(*p, "u_skyColor", sky.zenith * 0.5f + sky.horizon * 0.5f);
+            setVec3(*p, "u_groundColor", sky.ground);
+            setVec3(*p, "u_fogColor", sky.horizon);
+            setVec3(*p, "u_eye", view.position);
+            glUniform1f(p->uniform("u_fogDensity"), sky.fogDensity);
+            // A few centimetres (and a texel's width for slopes) toward the sun, in depth units.
+            glUniform1f(p->uniform("u_shadowBias"), (0.05f + 1.5f * shadowMap_.texelMetres()) / std::max(1.f, shadowMap_.depthRange()));
+            glUniform1f(p->uniform("u_shadowTexel"), shadowMap_.size() ? 1.f / float(shadowMap_.size()) : 0.f);
+            glUniform1i(p->uniform("u_tex"), 0);
+            glUniform1i(p->uniform("u_shadowMap"), 1);
+        }
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowMode ? shadowMap_.texture() : 0);
     glActiveTexture(GL_TEXTURE0);
-    size_t opaque = 0;
-    while (opaque < items.size() && items[opaque].color.w >= 1.f) ++opaque;
     std::string boundTexture;
     const GlProgram* current = nullptr;
     bool blending = false;
@@ -276,7 +364,7 @@ void SceneRenderer::draw(Engine& engine, float aspect, float dt) {
         const DrawItem& item = items[i];
         if (i == opaque) { drawSky(view, viewProj, sky); current = nullptr; }
         bool textured = item.texture != "none" && !item.texture.empty();
-        const GlProgram* program = textured ? &texturedProgram_ : &meshProgram_;
+        const GlProgram* program = &meshPrograms_[textured ? 1 : 0][shadowMode];
         if (program != current) { program->use(); current = program; }
         if (textured && item.texture != boundTexture) {
             glBindTexture(GL_TEXTURE_2D, texture(item.texture));
@@ -300,6 +388,9 @@ void SceneRenderer::draw(Engine& engine, float aspect, float dt) {
         glUniformMatrix3fv(program->uniform("u_normalMat"), 1, GL_FALSE, glm::value_ptr(normalMat));
         glUniform4fv(program->uniform("u_color"), 1, glm::value_ptr(item.color));
         glUniform4f(program->uniform("u_uv"), tiling.x, tiling.y, item.renderer->textureOffset.x, item.renderer->textureOffset.y);
+        bool ground = item.renderer->mesh == "plane";
+        glUniform1f(program->uniform("u_occlusion"), ground ? 0.f : look.occlusion);
+        glUniform1f(program->uniform("u_shininess"), ground ? 0.f : 0.3f);
         const GpuMesh& m = mesh(item.renderer->mesh);
         glBindVertexArray(m.vao);
         glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_SHORT, nullptr);
@@ -309,12 +400,41 @@ void SceneRenderer::draw(Engine& engine, float aspect, float dt) {
     if (opaque == items.size()) drawSky(view, viewProj, sky);
     glDisable(GL_CULL_FACE);
 
-    particles_.update(engine, dt);
+    glm::vec3 away = view.rotation * glm::vec3(0, 0, 1);
+    away.y = 0;
+    away = glm::length(away) > 1e-3f ? glm::normalize(away) * kSmokeDrift : glm::vec3(0.f);
+    particles_.update(engine, dt, away);
     glm::vec3 right = view.rotation * glm::vec3(1, 0, 0), up = view.rotation * glm::vec3(0, 1, 0);
     drawParticles(viewProj, right, up, view.position, sky.horizon, sky.fogDensity);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
+}
+
+void SceneRenderer::drawShadowCasters(const std::vector<DrawItem>& items, size_t opaque, const glm::mat4& lightViewProj) {
+    // Every opaque mesh within the shadowed part of the view but the ground planes (nothing
+    // stands below them), both faces, pushed back a little so lit faces do not shadow themselves.
+    shadowMap_.begin();
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(3.f, 4.f);
+    depthProgram_.use();
+    glUniformMatrix4fv(depthProgram_.uniform("u_lightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    GLint modelAt = depthProgram_.uniform("u_model");
+    for (size_t i = 0; i < opaque; ++i) {
+        const MeshRenderer& r = *items[i].renderer;
+        if (r.mesh == "plane") continue;
+        float radius = glm::length(r.node().lossyScale()) * 0.5f;
+        if (items[i].distance - radius > kShadowRange) continue;
+        glUniformMatrix4fv(modelAt, 1, GL_FALSE, glm::value_ptr(r.node().localToWorld()));
+        const GpuMesh& m = mesh(r.mesh);
+        glBindVertexArray(m.vao);
+        glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_SHORT, nullptr);
+        ++stats_.shadowCasters;
+        ++stats_.drawCalls;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    shadowMap_.end();
 }
 
 void SceneRenderer::buildSkyDome() {
@@ -374,7 +494,7 @@ void SceneRenderer::drawSky(const CameraView& view, const glm::mat4& viewProj, c
 void SceneRenderer::drawParticles(const glm::mat4& viewProj, const glm::vec3& right, const glm::vec3& up, const glm::vec3& eye,
                                   const glm::vec3& fogColor, float fogDensity) {
     particleVertices_.clear();
-    particles_.buildQuads(right, up, particleVertices_);
+    particles_.buildQuads(right, up, eye, particleVertices_);
     stats_.particles = static_cast<int>(particles_.count());
     if (particleVertices_.empty()) return;
     glEnable(GL_BLEND);

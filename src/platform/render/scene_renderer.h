@@ -1,8 +1,10 @@
 #pragma once
 // Draws the 3D scene from the active camera: the sky gradient of the scene's sky material,
 // every enabled MeshRenderer on an active node (primitive mesh, colour x procedural texture
-// with the renderer's main texture offset, lit by the sun with a soft sky/ground ambient,
+// with the renderer's main texture offset, lit by the sun with sky light, ground bounce, a
+// little highlight and ambient occlusion near the ground, shadowed by the sun's shadow map,
 // fogged toward the horizon; translucent colours after the opaque ones), and the particles.
+// The quality setting ("Quality" in the settings store) chooses the shadows and occlusion.
 #include <map>
 #include <memory>
 #include <string>
@@ -12,17 +14,21 @@
 
 #include "platform/render/gl_program.h"
 #include "platform/render/particle_field.h"
+#include "platform/render/render_quality.h"
+#include "platform/render/shadow_map.h"
 
 namespace gw {
 
 class Engine;
 struct CameraView;
+struct DrawItem;
 struct SkyLook;
 
 struct SceneStats {
     int drawCalls = 0;
     int triangles = 0;
     int particles = 0;
+    int shadowCasters = 0;             // meshes drawn into the shadow map
 };
 
 class SceneRenderer {
@@ -36,17 +42,24 @@ public:
     // Advances the particles by dt (scaled seconds) and draws into the bound framebuffer.
     void draw(Engine& engine, float aspect, float dt);
     const SceneStats& stats() const { return stats_; }
+    // The quality used when the scene's settings store has none (tests, benchmarks).
+    void setDefaultQuality(RenderQuality q) { defaultQuality_ = q; }
 
 private:
     struct GpuMesh { GLuint vao = 0, vbo = 0, ibo = 0; GLsizei count = 0; };
     const GpuMesh& mesh(const std::string& name);
     GLuint texture(const std::string& name);
     void buildSkyDome();
+    void drawShadowCasters(const std::vector<DrawItem>& items, size_t opaque, const glm::mat4& lightViewProj);
     void drawSky(const CameraView& view, const glm::mat4& viewProj, const SkyLook& sky);
     void drawParticles(const glm::mat4& viewProj, const glm::vec3& right, const glm::vec3& up, const glm::vec3& eye,
                        const glm::vec3& fogColor, float fogDensity);
 
-    GlProgram meshProgram_, texturedProgram_, skyProgram_, particleProgram_;   // mesh: untextured
+    // Mesh programs by [textured][shadows: 0 none, 1 one tap, 2 soft].
+    GlProgram meshPrograms_[2][3];
+    GlProgram depthProgram_, skyProgram_, particleProgram_;
+    ShadowMap shadowMap_;
+    RenderQuality defaultQuality_ = kDefaultQuality;
     std::map<std::string, GpuMesh> meshes_;
     std::map<std::string, GLuint> textures_;
     GpuMesh sky_;                       // the sky dome

@@ -1,0 +1,94 @@
+#include "platform/render/shadow_map.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/camera/camera_view.h"
+
+namespace gw {
+
+ShadowMap::~ShadowMap() { release(); }
+
+void ShadowMap::release() {
+    if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
+    if (texture_) glDeleteTextures(1, &texture_);
+    framebuffer_ = texture_ = 0;
+    size_ = 0;
+}
+
+bool ShadowMap::resize(int size) {
+    if (size == size_ && texture_) return true;
+    release();
+    glGenTextures(1, &texture_);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    GLint previous = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+    glGenFramebuffers(1, &framebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture_, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    size_ = size;
+    if (!complete) release();
+    return complete;
+}
+
+glm::mat4 ShadowMap::fit(const CameraView& view, float aspect, const glm::vec3& sunDirection, float range, float reachUp) {
+    // The corners of the view's slice, eye to range.
+    float t = std::tan(glm::radians(view.fov) * 0.5f);
+    glm::vec3 corners[8];
+    int k = 0;
+    for (float d : {view.nearPlane, range})
+        for (float x : {-1.f, 1.f})
+            for (float y : {-1.f, 1.f}) corners[k++] = view.position + view.rotation * glm::vec3(x * t * aspect * d, y * t * d, d);
+    glm::vec3 toSun = glm::normalize(sunDirection);
+    glm::vec3 up = std::abs(toSun.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    // A light view about the world origin: the box then moves in whole texels as the camera moves.
+    glm::mat4 lightView = glm::lookAtRH(toSun, glm::vec3(0.f), up);
+    glm::vec3 lo(1e9f), hi(-1e9f);
+    for (const glm::vec3& c : corners) {
+        glm::vec3 p = glm::vec3(lightView * glm::vec4(c, 1.f));
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    float texel = std::max(hi.x - lo.x, hi.y - lo.y) / float(std::max(1, size_));
+    if (texel > 0) {
+        lo.x = std::floor(lo.x / texel) * texel;
+        lo.y = std::floor(lo.y / texel) * texel;
+        hi.x = lo.x + texel * float(size_);
+        hi.y = lo.y + texel * float(size_);
+    }
+    // Right-handed light view looks down -Z: nearer the sun = larger z.
+    float nearZ = -(hi.z + reachUp), farZ = -lo.z + 1.f;
+    depthRange_ = farZ - nearZ;
+    texelMetres_ = texel;
+    return glm::orthoRH_NO(lo.x, hi.x, lo.y, hi.y, nearZ, farZ) * lightView;
+}
+
+void ShadowMap::begin() {
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previousFramebuffer_);
+    glGetIntegerv(GL_VIEWPORT, previousViewport_);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glViewport(0, 0, size_, size_);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+}
+
+void ShadowMap::end() {
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer_));
+    glViewport(previousViewport_[0], previousViewport_[1], previousViewport_[2], previousViewport_[3]);
+}
+
+} // namespace gw

@@ -1,0 +1,47 @@
+#pragma once
+// The sun's shadow map: a depth texture seen from the sun, fitted each frame around the part of
+// the camera's view nearer than a range, so its texels are spent where the player looks. The
+// scene renderer draws the casters into it, then samples it with depth comparison (GLES 3.0 and
+// WebGL2 have both: a DEPTH_COMPONENT24 texture with compare mode, linear filtered).
+#include <glm/glm.hpp>
+
+#include "platform/render/gl_program.h"
+
+namespace gw {
+
+struct CameraView;
+
+class ShadowMap {
+public:
+    ShadowMap() = default;
+    ~ShadowMap();
+    ShadowMap(const ShadowMap&) = delete;
+    ShadowMap& operator=(const ShadowMap&) = delete;
+
+    // Makes (or remakes at a new size) the depth texture and its framebuffer; false if the
+    // framebuffer is incomplete.
+    bool resize(int size);
+    int size() const { return size_; }
+    // The sun's view-projection for this frame: an orthographic box around the view's slice
+    // from the eye to `range` metres, reaching `reachUp` metres toward the sun for casters
+    // outside the view (a crane's jib), snapped to whole texels so edges do not crawl.
+    glm::mat4 fit(const CameraView& view, float aspect, const glm::vec3& sunDirection, float range, float reachUp);
+    // Binds the map as the target (viewport and cleared depth); end() gives back the previous
+    // framebuffer and viewport.
+    void begin();
+    void end();
+    GLuint texture() const { return texture_; }
+    // Of the last fit: metres from the box's near to its far side, and metres per texel.
+    float depthRange() const { return depthRange_; }
+    float texelMetres() const { return texelMetres_; }
+
+private:
+    void release();
+    int size_ = 0;
+    float depthRange_ = 1, texelMetres_ = 0;
+    GLuint texture_ = 0, framebuffer_ = 0;
+    GLint previousFramebuffer_ = 0;
+    GLint previousViewport_[4] = {0, 0, 0, 0};
+};
+
+} // namespace gw

@@ -1,0 +1,196 @@
+// The 3D scene rendered offscreen through SDL's EGL driver (Mesa): the sun's shadow falls where
+// it must and nowhere else, the quality setting changes what a frame costs, and every machine
+// template draws without a GL error with the desktop shaders and with the GLSL ES 3.00 ones in
+// an ES 3.0 context (the browser and phone build).
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+
+#include "game/game_registry.h"
+#include "platform/camera/camera_view.h"
+#include "platform/core/engine.h"
+#include "platform/render/render_quality.h"
+#include "platform/render/renderer.h"
+#include "support/test_world.h"
+
+extern "C" int __lsan_is_turned_off();   // the offscreen render test's: no leak check after GL
+
+namespace gw {
+namespace {
+
+const std::filesystem::path kShadowFixture = std::filesystem::path(GW_TEST_DIR) / "render" / "shadow_fixture";
+constexpr int kWidth = 640, kHeight = 360;
+
+// An offscreen GL context of either kind, made current, with the renderer on it.
+class GlContext {
+public:
+    bool open(GlslTarget target) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail(SDL_GetError());
+        bool es = target == GlslTarget::Es300;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        window_ = SDL_CreateWindow("test", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL);
+        if (!window_) return fail(SDL_GetError());
+        context_ = SDL_GL_CreateContext(window_);
+        if (!context_) return fail(SDL_GetError());
+        if (SDL_GL_MakeCurrent(window_, context_) != 0) return fail(SDL_GetError());
+        std::string error;
+        renderer = std::make_unique<Renderer>();
+        if (!renderer->init(target, &error)) return fail(error);
+        return true;
+    }
+    ~GlContext() {
+        renderer.reset();      // its GL objects go while the context is current
+        if (context_) SDL_GL_DeleteContext(context_);
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_Quit();
+    }
+    // One frame of the engine's scene; the GL error after it.
+    GLenum draw(Engine& engine) {
+        while (glGetError() != GL_NO_ERROR) {}
+        ScreenSpace screen = ScreenSpace::fit(kWidth, kHeight, 96);
+        renderer->render(engine, screen, Overlay{}, 1.f / 60.f);
+        glFinish();
+        return glGetError();
+    }
+    glm::vec3 pixel(const std::vector<std::uint8_t>& px, glm::vec2 at) const {
+        int x = static_cast<int>(at.x), y = static_cast<int>(at.y);
+        const std::uint8_t* p = &px[(static_cast<size_t>(y) * kWidth + x) * 4];
+        return glm::vec3(p[0], p[1], p[2]) / 255.f;
+    }
+    const std::string& why() const { return why_; }
+    std::unique_ptr<Renderer> renderer;
+
+private:
+    bool fail(const std::string& why) { why_ = why; return false; }
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    std::string why_;
+};
+
+class SceneRender : public ::testing::Test {
+protected:
+    void SetUp() override {
+        __lsan_is_turned_off();
+        registerGameTypes(registry);
+        data = test::freshDir("scene-render");
+    }
+    void TearDown() override { std::filesystem::remove_all(data); }
+    bool boot(Engine& engine, const std::filesystem::path& content, const std::string& scene, int quality) {
+        BootOptions o;
+        o.contentDir = content;
+        o.dataDir = data;
+        o.startScene = scene;
+        if (!engine.boot(o)) return false;
+        engine.store().setInt(kQualityKey, quality);
+        engine.frame(1.0 / 60.0);
+        return true;
+    }
+    // Where a ground point shows on the screen (pixels, top row 0).
+    static glm::vec2 onScreen(Engine& engine, glm::vec3 world) {
+        CameraView view = activeCameraView(engine);
+        glm::vec4 c = projectionMatrix(view, float(kWidth) / kHeight) * viewMatrix(view) * glm::vec4(world, 1.f);
+        glm::vec2 ndc = glm::vec2(c) / c.w;
+        return {(ndc.x * 0.5f + 0.5f) * kWidth, (0.5f - ndc.y * 0.5f) * kHeight};
+    }
+    Registry registry;
+    std::filesystem::path data;
+};
+
+float brightness(glm::vec3 c) { return (c.x + c.y + c.z) / 3.f; }
+
+TEST_F(SceneRender, TheSunsShadowFallsBesideTheBoxAwayFromTheSunAndNowhereElse) {
+    GlContext gl;
+    ASSERT_TRUE(gl.open(GlslTarget::Desktop330)) << gl.why();
+    Engine engine(registry);
+    ASSERT_TRUE(boot(engine, kShadowFixture, "Shadow", static_cast<int>(RenderQuality::High)));
+    ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
+    auto px = gl.renderer->readPixels(kWidth, kHeight);
+    // The day sun shines from -X and a little from +Z: the 2 m box's shadow lies toward +X, -Z.
+    struct Spot { const char* name; glm::vec3 at; bool shaded; };
+    const Spot spots[] = {
+        {"beside the box, away from the sun", {1.6f, 0, -0.6f}, true},
+        {"beyond the box's near corner", {1.8f, 0, -1.6f}, true},
+        {"on the sun's side", {-1.6f, 0, 0.6f}, false},
+        {"beside it, away from the camera", {1.6f, 0, 1.8f}, false},
+        {"far off", {-6, 0, 4}, false},
+    };
+    float lit = brightness(gl.pixel(px, onScreen(engine, {-4, 0, 3})));
+    for (const Spot& s : spots) {
+        float b = brightness(gl.pixel(px, onScreen(engine, s.at)));
+        if (s.shaded) EXPECT_LT(b, lit * 0.8f) << s.name;
+        else EXPECT_NEAR(b, lit, lit * 0.06f) << s.name;
+    }
+    // Low quality draws no shadow at all.
+    engine.store().setInt(kQualityKey, static_cast<int>(RenderQuality::Low));
+    ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
+    px = gl.renderer->readPixels(kWidth, kHeight);
+    EXPECT_NEAR(brightness(gl.pixel(px, onScreen(engine, spots[0].at))), lit, lit * 0.06f);
+    engine.shutdown(false);
+}
+
+TEST_F(SceneRender, TheQualitySettingChangesWhatAFrameDraws) {
+    GlContext gl;
+    ASSERT_TRUE(gl.open(GlslTarget::Desktop330)) << gl.why();
+    Engine engine(registry);
+    ASSERT_TRUE(boot(engine, kShadowFixture, "Shadow", 0));
+    SceneStats by[3];
+    for (int q = 0; q < 3; ++q) {
+        engine.store().setInt(kQualityKey, q);
+        ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
+        by[q] = gl.renderer->sceneStats();
+    }
+    EXPECT_EQ(by[0].shadowCasters, 0);
+    EXPECT_GT(by[1].shadowCasters, 0);
+    EXPECT_GT(by[1].drawCalls, by[0].drawCalls);
+    EXPECT_EQ(renderLook(RenderQuality::Medium).shadowSize * 2, renderLook(RenderQuality::High).shadowSize);
+    engine.shutdown(false);
+}
+
+// A content folder with the shipped templates and one scene holding every machine in a row.
+std::filesystem::path machineYard(const std::filesystem::path& dir) {
+    const std::filesystem::path shipped = std::filesystem::path(GW_TEST_DIR) / ".." / "content" / "templates";
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy(shipped, dir / "templates", std::filesystem::copy_options::recursive);
+    const char* machines[] = {"excavator", "tower_crane", "mobile_crane", "mobile_tower_crane", "front_loader", "bulldozer",
+                              "pallet_jack", "road_roller", "dump_truck", "low_loader", "concrete_mixer", "concrete_pump",
+                              "sleeper_truck", "crane_hook", "grapple_hook"};
+    std::string nodes = R"({"name":"Camera","position":[0,25,-70],"rotation":[15,0,0],"components":[{"type":"Camera"}]},)"
+                        R"({"name":"Ground","scale":[20,1,20],"components":[{"type":"MeshRenderer","fields":{"mesh":"plane","texture":"snow"}}]})";
+    float x = -56;
+    for (const char* m : machines) {
+        nodes += std::string(R"(,{"name":"M","template":")") + m + R"(","position":[)" + std::to_string(x) + ",0,0]}";
+        x += 8;
+    }
+    test::writeFile(dir / "scenes.json", R"({"scenes":["Yard"]})");
+    test::writeFile(dir / "Yard.json", R"({"name":"Yard","sky":"Snow","nodes":[)" + nodes + "]}");
+    return dir;
+}
+
+TEST_F(SceneRender, EveryMachineTemplateDrawsWithoutAGlErrorWithDesktopAndEsShaders) {
+    std::filesystem::path yard = machineYard(data / "content");
+    for (GlslTarget target : {GlslTarget::Desktop330, GlslTarget::Es300}) {
+        SCOPED_TRACE(target == GlslTarget::Es300 ? "GLSL ES 3.00" : "GLSL 3.30 core");
+        GlContext gl;
+        ASSERT_TRUE(gl.open(target)) << gl.why();
+        for (int quality : {0, 1, 2}) {
+            Engine engine(registry);
+            ASSERT_TRUE(boot(engine, yard, "Yard", quality));
+            EXPECT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR)) << "quality " << quality;
+            EXPECT_GT(gl.renderer->sceneStats().triangles, 1000);
+            engine.shutdown(false);
+        }
+    }
+}
+
+} // namespace
+} // namespace gw
