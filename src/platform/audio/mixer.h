@@ -30,7 +30,7 @@ class AudioSource;
 class Mixer {
 public:
     static constexpr int kVoiceLimit = 24;          // voices heard at once
-    static constexpr float kNearDistance = 15.f;    // metres heard at full level
+    static constexpr float kNearDistance = 20.f;    // metres heard at full level
     static constexpr float kFarDistance = 160.f;    // metres beyond which a spatial source is silent
     static constexpr float kRampSeconds = 0.005f;   // gain changes are eased over this
 
