@@ -1,7 +1,13 @@
-find_package(GTest CONFIG REQUIRED)
+if(NOT EMSCRIPTEN)
+  find_package(GTest CONFIG REQUIRED)
+endif()
 include(GoogleTest)
 
 file(GLOB_RECURSE GW_TEST_SOURCES CONFIGURE_DEPENDS tests/*.cpp)
+if(EMSCRIPTEN)
+  # Under node there is no GL: the offscreen rendering tests stay with the desktop build.
+  list(FILTER GW_TEST_SOURCES EXCLUDE REGEX "tests/platform/render/offscreen_render_test\\.cpp$")
+endif()
 add_executable(gw_tests ${GW_TEST_SOURCES})
 target_link_libraries(gw_tests PRIVATE gw_app GTest::gtest GTest::gtest_main GTest::gmock)
 target_compile_definitions(gw_tests PRIVATE GW_TEST_DIR="${CMAKE_SOURCE_DIR}/tests")
@@ -20,6 +26,9 @@ endforeach()
 
 # The demo player finishes every level of the shipped content headless.
 add_test(NAME demo_all_levels COMMAND groundwork demo --headless --content ${CMAKE_SOURCE_DIR}/content)
+if(EMSCRIPTEN)
+  return()
+endif()
 # The windowed game renders offscreen (SDL's EGL driver, Mesa; no X display) and writes a PNG.
 add_test(NAME play_screenshot
   COMMAND groundwork play --content ${CMAKE_SOURCE_DIR}/tests/render/fixture --data-dir ${CMAKE_BINARY_DIR}/play-test-data

@@ -310,6 +310,7 @@ void SettingsStore::flush() {
         return;
     }
     dirty_ = false;
+    ++writes_;
 }
 
 bool SettingsStore::hasUnflushedChanges() const { return dirty_; }

@@ -49,6 +49,8 @@ public:
     // A failed write logs one warning, leaves the old file in force and keeps the changes unflushed.
     void flush();
     bool hasUnflushedChanges() const;
+    // Successful writes of the settings file so far (watched where the file system needs an explicit sync).
+    unsigned writes() const { return writes_; }
 
     // Reads a settings file as a new program start would, without touching it. An absent file
     // gives an empty snapshot; an unreadable or corrupt one gives nullopt and the reason in *error.
@@ -73,6 +75,7 @@ private:
     bool usable_ = false;           // open() succeeded, so flush() may write
     bool dirty_ = false;            // values changed since the last flush/open
     Snapshot values_;               // the current values
+    unsigned writes_ = 0;           // successful flushes
 };
 
 } // namespace gw

@@ -56,6 +56,8 @@ public:
     bool tick();
     int finish();
     Engine& engine() { return engine_; }
+    ScreenSpace screen() const { return screen_; }
+    void setHidden(bool hidden);
 
 private:
     bool handle(const SDL_Event& e);       // false: the window was closed
@@ -94,6 +96,7 @@ private:
     int framesShown_ = 0;
     std::chrono::steady_clock::time_point last_;
     State state_ = State::Idle;
+    ScreenSpace screen_;
     int code_ = 0;
 };
 
@@ -205,6 +208,19 @@ int PlaySession::Impl::finish() {
     return code_;
 }
 
+void PlaySession::Impl::setHidden(bool hidden) {
+    if (state_ != State::Running) return;
+    if (hidden) {
+        focus_.leave(engine_, true);
+        router_.cancel();
+        devices_.releaseAll();
+        fingers_.clear();
+        mouseDown_ = false;
+    } else {
+        focus_.comeBack(engine_);
+    }
+}
+
 bool PlaySession::Impl::pumpEvents() {
     bool open = true;
     SDL_Event e;
@@ -215,6 +231,7 @@ bool PlaySession::Impl::pumpEvents() {
 
 ScreenSpace PlaySession::Impl::prepareScreen() {
     ScreenSpace screen = window_.screen();
+    screen_ = screen;
     fitCanvases(engine_, screen);
     router_.setScreen(screen);
     return screen;
@@ -416,6 +433,8 @@ bool PlaySession::start() { return impl_->start(); }
 bool PlaySession::tick() { return impl_->tick(); }
 int PlaySession::finish() { return impl_->finish(); }
 Engine& PlaySession::engine() { return impl_->engine(); }
+ScreenSpace PlaySession::screen() const { return impl_->screen(); }
+void PlaySession::setHidden(bool hidden) { impl_->setHidden(hidden); }
 
 int runPlaySession(const Registry& registry, const PlayOptions& options) {
     PlaySession session(registry, options);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/core/engine.h"
+#include "platform/input/screen_space.h"
 
 namespace gw {
 
@@ -55,6 +56,11 @@ public:
     int finish();
 
     Engine& engine();
+    // The drawable area of the last frame shown.
+    ScreenSpace screen() const;
+    // The page (or app) went to the background or came back, told by the host at once (a hidden
+    // page gets no frames to read events in): pauses as focus loss does and writes the settings.
+    void setHidden(bool hidden);
 
 private:
     class Impl;
