@@ -104,6 +104,7 @@
           return withString(member, function (m) { return takeText(Module._gw_page_read(session, p, m)); });
         });
       },
+      time: function () { return session ? takeText(Module._gw_page_time(session)) : null; },
       storage: function () { return storage; },
       stats: function () { return { startedMs: started, frames: frames }; }
     };

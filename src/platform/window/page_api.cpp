@@ -8,6 +8,7 @@
 
 #include <emscripten.h>
 
+#include "platform/ads/house_ads.h"
 #include "platform/core/registry.h"
 #include "platform/ui/ui.h"
 #include "platform/window/play_session.h"
@@ -27,6 +28,11 @@ gw::Node* activeNode(gw::PlaySession* session, const char* path) {
     return node && node->activeInHierarchy() ? node : nullptr;
 }
 
+char* pixelRect(const gw::ScreenSpace& screen, gw::Vec2 canvasMin, gw::Vec2 canvasSize) {
+    gw::Vec2 min = canvasMin * screen.scale, size = canvasSize * screen.scale;
+    return json({{"x", min.x}, {"y", screen.height - min.y - size.y}, {"w", size.x}, {"h", size.y}});
+}
+
 } // namespace
 
 extern "C" {
@@ -36,14 +42,18 @@ EMSCRIPTEN_KEEPALIVE char* gw_page_scene(gw::PlaySession* session) {
 }
 
 // A UI node's rectangle in drawable pixels, top-left origin: {x, y, w, h}; null when the node is
-// missing, inactive or has no Rect.
+// missing, inactive or has no Rect. "#ad-close": the full-screen ad card's close button, once shown.
 EMSCRIPTEN_KEEPALIVE char* gw_page_rect(gw::PlaySession* session, const char* path) {
+    gw::ScreenSpace screen = session->screen();
+    if (std::strcmp(path, "#ad-close") == 0) {
+        if (!session->ads().closeButtonShown()) return json(nullptr);
+        gw::CardRect r = gw::HouseAds::closeButtonRect(screen.canvasSize());
+        return pixelRect(screen, r.min, r.size);
+    }
     gw::Node* node = activeNode(session, path);
     gw::Rect* rect = node ? node->get<gw::Rect>() : nullptr;
     if (!rect) return json(nullptr);
-    gw::ScreenSpace screen = session->screen();
-    gw::Vec2 min = rect->canvasMin() * screen.scale, size = rect->size * screen.scale;
-    return json({{"x", min.x}, {"y", screen.height - min.y - size.y}, {"w", size.x}, {"h", size.y}});
+    return pixelRect(screen, rect->canvasMin(), rect->size);
 }
 
 // A node's world position [x, y, z]; null when missing.
@@ -68,6 +78,11 @@ EMSCRIPTEN_KEEPALIVE char* gw_page_read(gw::PlaySession* session, const char* pa
     if (const gw::FieldInfo* field = info->field(name)) return json(field->get(*component));
     if (name == "enabled") return json(component->enabled());
     return json(nullptr);
+}
+
+// Game time (scaled; it stands still while the game is paused) and unscaled time, seconds.
+EMSCRIPTEN_KEEPALIVE char* gw_page_time(gw::PlaySession* session) {
+    return json({{"game", session->engine().time()}, {"unscaled", session->engine().unscaledTime()}});
 }
 
 EMSCRIPTEN_KEEPALIVE void gw_page_hidden(gw::PlaySession* session, int hidden) {

@@ -57,6 +57,7 @@ public:
     int finish();
     Engine& engine() { return engine_; }
     ScreenSpace screen() const { return screen_; }
+    const HouseAds& ads() const { return ads_; }
     void setHidden(bool hidden);
 
 private:
@@ -433,6 +434,7 @@ bool PlaySession::start() { return impl_->start(); }
 bool PlaySession::tick() { return impl_->tick(); }
 int PlaySession::finish() { return impl_->finish(); }
 Engine& PlaySession::engine() { return impl_->engine(); }
+const HouseAds& PlaySession::ads() const { return impl_->ads(); }
 ScreenSpace PlaySession::screen() const { return impl_->screen(); }
 void PlaySession::setHidden(bool hidden) { impl_->setHidden(hidden); }
 

@@ -16,6 +16,7 @@
 namespace gw {
 
 class Registry;
+class HouseAds;
 
 // Runs the engine's frames in place of the game (the demo's attract mode); the session shows,
 // sounds and paces each of them.
@@ -56,6 +57,8 @@ public:
     int finish();
 
     Engine& engine();
+    // The game's own ad cards as drawn over the frame.
+    const HouseAds& ads() const;
     // The drawable area of the last frame shown.
     ScreenSpace screen() const;
     // The page (or app) went to the background or came back, told by the host at once (a hidden
