@@ -126,7 +126,13 @@ function sizes() {
     await closeAd(page, 4);
     await tap(page, '/Canvas/LevelSelectionPanel/LevelMode1/Strip/L1');
     await waitScene(page, 'GamePlay', 30);
-    check(await api(page, 'read', '/Levels/L1', 'Node.active') !== false, 'the tapped level starts', 'GamePlay');
+    check(!!(await api(page, 'position', '/Levels/L1/Machine')), 'the tapped level starts', 'GamePlay');
+    // Its cut-scene, then the interface and the driver's briefing.
+    await waitRect(page, '/MainCanvas/InPlay/CountingBar', 40);
+    await closeAd(page, 4);
+    if (await waitRect(page, '/MainCanvas/Briefing/Panel/Close', 3).catch(() => null)) await tap(page, '/MainCanvas/Briefing/Panel/Close');
+    await closeAd(page, 3);
+    await sleep(500);
 
     // Held touch on the drive control moves the machine; release stops it.
     const cdp = await context.newCDPSession(page);
@@ -139,6 +145,7 @@ function sizes() {
     const p0 = await api(page, 'position', machine);
     await touch('touchStart', [{ x: fwd.x, y: fwd.y, id: 1 }]);
     await sleep(1500);
+    if (process.env.GW_SHOT) await page.screenshot({ path: process.env.GW_SHOT });
     const held = await api(page, 'read', machine, 'Vehicle.throttle');
     const p1 = await api(page, 'position', machine);
     const moved = Math.hypot(p1[0] - p0[0], p1[2] - p0[2]);
@@ -174,11 +181,9 @@ function sizes() {
     check(t2.game > t1.game, 'a visible page goes on', `${t1.game.toFixed(3)} -> ${t2.game.toFixed(3)}`);
 
     // Reload: no consent again; what was stored stays.
-    const levelBefore = await api(page, 'read', '/Levels/L1', 'Node.active');
     report.reloadMs = await load(page, server.url, ['Consent', 'MainMenu', 'SplashScene', 'LoadingScene']);
     await waitFor(page, 'menu', async () => (await api(page, 'scene')) !== 'SplashScene' && (await api(page, 'scene')) !== 'LoadingScene', 30);
     check(await api(page, 'scene') === 'MainMenu', 'a reload skips consent', await api(page, 'scene'));
-    void levelBefore;
 
     // The network cut: the service worker serves the page.
     await page.evaluate(() => navigator.serviceWorker.ready);
