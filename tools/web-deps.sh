@@ -3,7 +3,7 @@
 # packages into a cache folder outside the work tree, and prints that folder's install prefix.
 #   tools/web-deps.sh            build what is missing or stale, print the prefix
 # The folder is named after the package versions and the compiler's version; a build that did
-# not finish, or one made by another version of this script, is built again. A failed build
+# not finish, or one configured otherwise, is built again. A failed build
 # prints one line naming the package and its log, and exits 1.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -17,7 +17,12 @@ sdl_ver=$(srcver libsdl2)
 bullet_ver=$(srcver bullet)
 [ -n "$sdl_ver" ] && [ -n "$bullet_ver" ] || fail "no deb-src entry for libsdl2/bullet (run ./deps.sh --web)"
 em_ver=$(emcc --version 2>/dev/null | sed -n '1s/.* \([0-9][0-9.]*\) .*/\1/p')
-recipe=$(sha256sum "$0" | cut -c1-12)
+# How each library is configured; a cache built another way is built again.
+sdl_flags=(-DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF)
+bullet_flags=(-DBUILD_SHARED_LIBS=OFF -DBUILD_EXTRAS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF
+              -DBUILD_BULLET2_DEMOS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF -DBUILD_BULLET3=OFF
+              -DUSE_DOUBLE_PRECISION=OFF -DINSTALL_LIBS=ON -DINSTALL_CMAKE_FILES=OFF)
+recipe=$(echo "Release ${sdl_flags[*]} ${bullet_flags[*]}" | sha256sum | cut -c1-12)
 
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/groundwork/web-deps
 root=$cache/sdl2-${sdl_ver%%+*}_bullet-${bullet_ver%%+*}_emcc-$em_ver
@@ -34,7 +39,7 @@ if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$recipe" ] \
   echo "$prefix"
   exit 0
 fi
-rm -rf "$prefix" "$root/src" "$root/logs" "$stamp"
+rm -rf "$prefix" "$root/src" "$root/logs" "$stamp" "$root/failed"
 mkdir -p "$root/src" "$root/logs"
 
 # build PACKAGE LOGNAME CMAKE-ARGS...: fetch the source package, configure, build and install.
@@ -51,17 +56,17 @@ build() {
       -DCMAKE_INSTALL_PREFIX="$prefix" "$@"
     cmake --build "$root/src/build-$name" -j "$jobs"
     cmake --install "$root/src/build-$name"
-  ) >"$log" 2>&1 || fail "building $pkg failed; see $log"
+  ) >"$log" 2>&1 || { echo "$pkg failed; see $log" >>"$root/failed"; return 1; }
 }
 
-build libsdl2 libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF &
+build libsdl2 libsdl2 "${sdl_flags[@]}" &
 sdl_pid=$!
-build bullet bullet -DBUILD_SHARED_LIBS=OFF -DBUILD_EXTRAS=OFF -DBUILD_CPU_DEMOS=OFF \
-  -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_BULLET2_DEMOS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF \
-  -DBUILD_BULLET3=OFF -DUSE_DOUBLE_PRECISION=OFF -DINSTALL_LIBS=ON -DINSTALL_CMAKE_FILES=OFF &
+build bullet bullet "${bullet_flags[@]}" &
 bullet_pid=$!
-wait $sdl_pid || exit 1
-wait $bullet_pid || exit 1
+# Both run side by side (SDL's configure is mostly one core); the first failure is the one told.
+wait $sdl_pid || true
+wait $bullet_pid || true
+[ ! -s "$root/failed" ] || fail "building $(head -n 1 "$root/failed")"
 rm -rf "$root/src"
 echo "$recipe" >"$stamp"
 echo "$prefix"
