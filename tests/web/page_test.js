@@ -108,6 +108,11 @@ function sizes() {
   const report = {};
   try {
     const context = await browser.newContext(PHONE);
+    // Counts the haptic buzzes the page asks for.
+    await context.addInitScript(() => {
+      window.__buzzes = 0;
+      Object.defineProperty(navigator, 'vibrate', { configurable: true, value: () => { window.__buzzes++; return true; } });
+    });
     let page = await context.newPage();
     page.on('pageerror', e => console.log('page error: ' + e.message));
 
@@ -126,6 +131,8 @@ function sizes() {
     await closeAd(page, 4);
     await tap(page, '/Canvas/LevelSelectionPanel/LevelMode1/Strip/L1');
     await waitScene(page, 'GamePlay', 30);
+    const buzzes = await page.evaluate(() => window.__buzzes);
+    check(buzzes > 0, 'sounded button presses buzz', buzzes + ' buzzes');
     check(!!(await api(page, 'position', '/Levels/L1/Machine')), 'the tapped level starts', 'GamePlay');
     // Its cut-scene, then the interface and the driver's briefing.
     await waitRect(page, '/MainCanvas/InPlay/CountingBar', 40);

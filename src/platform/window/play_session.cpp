@@ -16,7 +16,12 @@
 #include "platform/input/pointer_input.h"
 #include "platform/input/touch_router.h"
 #include "platform/render/renderer.h"
+#include "platform/window/click_haptics.h"
 #include "platform/window/sdl_window.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace gw {
 
@@ -88,6 +93,7 @@ private:
     TouchRouter router_;
     DeviceAxes devices_;
     FocusPause focus_;
+    ClickHaptics haptics_;
     std::map<SDL_FingerID, int> fingers_;
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
     bool mouseDown_ = false;
@@ -155,6 +161,10 @@ bool PlaySession::Impl::gameFrame() {
     layout_.apply(screen);
     devices_.apply(engine_, pointer_);
     engine_.frame(dt);
+#ifdef __EMSCRIPTEN__
+    // A short buzz with each click sound, where the browser can (navigator.vibrate).
+    if (haptics_.clickStarted(engine_)) EM_ASM({ if (navigator.vibrate) navigator.vibrate(12); });
+#endif
     Shown shown = present(screen, dt);
     if (shown == Shown::Go) return true;
     state_ = shown == Shown::Failed ? State::Failed : State::Done;
