@@ -1,7 +1,8 @@
 // The page in headless Chromium with touch at a phone's size (915x412 CSS pixels, device pixel
-// ratio 2.625): consent on fresh storage, real taps through the menu into a level, held and
-// two-finger touches on the drive controls, the hidden-page pause, a reload that keeps what was
-// stored, and a second load with the network cut. Prints sizes, load times and frame rates.
+// ratio 2.625): consent on fresh storage, a setting dragged in the menu, real taps into a level,
+// held and two-finger touches on the drive controls, the hidden-page pause, a reload that skips
+// consent and keeps the setting, a second load with the network cut, and a page without
+// IndexedDB. Prints sizes, load times and frame rates.
 //   node page_test.js PAGE_DIR
 'use strict';
 const { chromium } = require('playwright-core');
@@ -126,6 +127,21 @@ function sizes() {
     await waitScene(page, 'MainMenu', 30);
     check(true, 'agree leads to the menu');
     report.menuFps = await fps(page, 3);
+
+    // A setting changed in play (the music slider dragged down, then Close stores it).
+    const cdp0 = await context.newCDPSession(page);
+    await tap(page, '/Canvas/MainMenu/Settings');
+    const slider = await waitRect(page, '/Canvas/Settings/Music/Slider', 10);
+    const sy = slider.y + slider.h / 2;
+    await cdp0.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: slider.x + slider.w - 2, y: sy, id: 5 }] });
+    for (let i = 1; i <= 8; i++)
+      await cdp0.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: slider.x + slider.w - 2 - i * (slider.w * 0.8 / 8), y: sy, id: 5 }] });
+    await cdp0.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await sleep(200);
+    const music = await api(page, 'read', '/Canvas/Settings/Music/Slider', 'Slider.value');
+    check(music < 0.5, 'a drag moves the music slider', music);
+    await tap(page, '/Canvas/Settings/Close');
+    await sleep(300);
     await tap(page, '/Canvas/MainMenu/Play');
     await tap(page, '/Canvas/ModeSelection/Mode1');
     await closeAd(page, 4);
@@ -191,6 +207,8 @@ function sizes() {
     report.reloadMs = await load(page, server.url, ['Consent', 'MainMenu', 'SplashScene', 'LoadingScene']);
     await waitFor(page, 'menu', async () => (await api(page, 'scene')) !== 'SplashScene' && (await api(page, 'scene')) !== 'LoadingScene', 30);
     check(await api(page, 'scene') === 'MainMenu', 'a reload skips consent', await api(page, 'scene'));
+    const kept = await api(page, 'read', '/Canvas/Settings/Music/Slider', 'Slider.value');
+    check(Math.abs(kept - music) < 1e-3, 'a reload keeps the setting changed in play', kept);
 
     // The network cut: the service worker serves the page.
     await page.evaluate(() => navigator.serviceWorker.ready);
