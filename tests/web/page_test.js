@@ -230,6 +230,25 @@ function sizes() {
     check(await api(page, 'storage') === 'lost' && await page.evaluate(() => document.getElementById('notice').classList.contains('shown')),
           'without IndexedDB the game starts and says progress is not kept');
     await ctx2.close();
+
+    // A phone held upright: the card asking to turn it.
+    const upright = await browser.newContext({ ...PHONE, viewport: { width: 412, height: 915 } });
+    page = await upright.newPage();
+    await page.goto(server.url);
+    check(await page.evaluate(() => getComputedStyle(document.getElementById('turn')).display !== 'none'), 'an upright phone shows the turn card');
+    await upright.close();
+
+    // No WebGL2: one clear message instead of a blank page.
+    const noGl = await browser.newContext(PHONE);
+    await noGl.addInitScript(() => {
+      const get = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (kind, ...rest) { return kind === 'webgl2' ? null : get.call(this, kind, ...rest); };
+    });
+    page = await noGl.newPage();
+    await page.goto(server.url);
+    const message = await page.evaluate(() => document.getElementById('fail').classList.contains('shown') && document.getElementById('fail-text').textContent);
+    check(/WebGL2/.test(message || ''), 'without WebGL2 the page says so', message);
+    await noGl.close();
   } catch (e) {
     check(false, 'the page test ran to its end', e.message);
   } finally {
