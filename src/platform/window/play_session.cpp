@@ -314,7 +314,10 @@ bool PlaySession::Impl::handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN: focus_.leave(engine_, true); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-        case SDL_WINDOWEVENT_RESTORED: focus_.comeBack(engine_); break;
+        case SDL_WINDOWEVENT_RESTORED:
+        // Shown again: a browser tab delivers its hidden and shown events together when it
+        // comes back (a hidden page runs no frames), and the last one must win.
+        case SDL_WINDOWEVENT_SHOWN: focus_.comeBack(engine_); break;
         default: break;
         }
         break;
