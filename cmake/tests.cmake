@@ -1,7 +1,13 @@
-find_package(GTest CONFIG REQUIRED)
+if(NOT EMSCRIPTEN)
+  find_package(GTest CONFIG REQUIRED)
+endif()
 include(GoogleTest)
 
 file(GLOB_RECURSE GW_TEST_SOURCES CONFIGURE_DEPENDS tests/*.cpp)
+if(EMSCRIPTEN)
+  # Under node there is no GL: the offscreen rendering tests stay with the desktop build.
+  list(FILTER GW_TEST_SOURCES EXCLUDE REGEX "tests/platform/render/offscreen_render_test\\.cpp$")
+endif()
 add_executable(gw_tests ${GW_TEST_SOURCES})
 target_link_libraries(gw_tests PRIVATE gw_app GTest::gtest GTest::gtest_main GTest::gmock)
 target_compile_definitions(gw_tests PRIVATE GW_TEST_DIR="${CMAKE_SOURCE_DIR}/tests")
@@ -24,6 +30,9 @@ endforeach()
 add_test(NAME demo_all_levels COMMAND groundwork demo --headless --content ${CMAKE_SOURCE_DIR}/content)
 # The camera keeps each level's machine and what it works with in the middle of a 16:9 screen.
 add_test(NAME demo_view COMMAND groundwork demo --headless --view --content ${CMAKE_SOURCE_DIR}/content)
+if(EMSCRIPTEN)
+  return()
+endif()
 # The windowed game renders offscreen (SDL's EGL driver, Mesa; no X display) and writes a PNG.
 add_test(NAME play_screenshot
   COMMAND groundwork play --content ${CMAKE_SOURCE_DIR}/tests/render/fixture --data-dir ${CMAKE_BINARY_DIR}/play-test-data

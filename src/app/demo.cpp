@@ -59,38 +59,44 @@ public:
     LevelRun(Engine& engine, const DemoOptions& options, DemoLevel level)
         : engine_(engine), options_(options), level_(level) {}
 
-    DemoResult run() {
-        DemoResult result;
-        result.level = level_;
-        if (!start(result)) return result;
-        double began = engine_.unscaledTime();
-        while (true) {
-            if (auto ended = step()) {
-                result.complete = ended->empty();
-                result.why = *ended;
-                break;
-            }
-            if (engine_.unscaledTime() - began > options_.levelLimit) {
-                result.why = "time limit reached";
-                break;
-            }
-            engine_.frame(options_.frameSeconds);
-            if (options_.measureView && demo_.get()) view_.sample(engine_);
-            if (options_.eachFrame && !options_.eachFrame(engine_)) {
-                stopped_ = true;
-                result.why = "stopped";
-                break;
-            }
-        }
-        result.gameSeconds = engine_.time();
-        result.viewShare = view_.share();
-        return result;
+    // Starts the level: false (with the reason in `result`) when it cannot.
+    bool start(DemoResult& result) {
+        result_.level = level_;
+        if (!boot(result)) return false;
+        began_ = engine_.unscaledTime();
+        return true;
     }
 
-    bool stopped() const { return stopped_; }
+    // One frame: empty while the level goes on (an engine frame ran), otherwise how it went.
+    std::optional<DemoResult> advance() {
+        if (auto ended = step()) {
+            result_.complete = ended->empty();
+            result_.why = *ended;
+            return ended_();
+        }
+        if (engine_.unscaledTime() - began_ > options_.levelLimit) {
+            result_.why = "time limit reached";
+            return ended_();
+        }
+        engine_.frame(options_.frameSeconds);
+        if (options_.measureView && demo_.get()) view_.sample(engine_);
+        return std::nullopt;
+    }
+
+    // The run was stopped from outside before the level ended.
+    DemoResult stopped() {
+        result_.why = "stopped";
+        return ended_();
+    }
 
 private:
-    bool start(DemoResult& result) {
+    DemoResult ended_() {
+        result_.gameSeconds = engine_.time();
+        result_.viewShare = view_.share();
+        return result_;
+    }
+
+    bool boot(DemoResult& result) {
         if (engine_.booted()) engine_.shutdown(true);
         if (!storeLevel(options_.dataDir, level_, engine_.log())) {
             result.why = "cannot use the data folder " + options_.dataDir.string();
@@ -192,7 +198,8 @@ private:
     size_t logCursor_ = 0;
     std::optional<double> planDone_;
     std::optional<std::string> gaveUp_;
-    bool stopped_ = false;
+    double began_ = 0;
+    DemoResult result_;
     ViewMeasure view_;
 };
 
@@ -200,6 +207,90 @@ std::string resultLine(const DemoResult& r) {
     if (r.complete) return fmt::format("{}: complete in {:.1f} s of game time", levelName(r.level), r.gameSeconds);
     return fmt::format("{}: not complete after {:.1f} s of game time: {}", levelName(r.level), r.gameSeconds, r.why);
 }
+
+// The levels one after another, one engine frame per call; each level's line is written as it ends.
+class DemoSequence {
+public:
+    DemoSequence(Engine& engine, const DemoOptions& options, std::ostream& out)
+        : engine_(engine), options_(options), out_(out) {}
+
+    // Runs one engine frame of the current level, moving on to the next level as each ends;
+    // false when every level has been played.
+    bool frame() {
+        while (run_ || next_ < options_.levels.size()) {
+            if (!run_) {
+                DemoResult failed;
+                failed.level = options_.levels[next_];
+                run_.emplace(engine_, options_, options_.levels[next_++]);
+                if (!run_->start(failed)) {
+                    record(failed);
+                    continue;
+                }
+            }
+            if (auto ended = run_->advance()) {
+                record(*ended);
+                continue;
+            }
+            return true;
+        }
+        return false;
+    }
+
+    // Ends the level in play as stopped.
+    void stop() {
+        if (run_) record(run_->stopped());
+    }
+
+    const std::vector<DemoResult>& results() const { return results_; }
+
+    bool allComplete() const {
+        bool all = results_.size() == options_.levels.size();
+        for (auto& r : results_) all = all && r.complete;
+        return all;
+    }
+
+private:
+    void record(const DemoResult& result) {
+        results_.push_back(result);
+        out_ << resultLine(result) << std::endl;
+        run_.reset();
+    }
+
+    Engine& engine_;
+    const DemoOptions& options_;
+    std::ostream& out_;
+    std::optional<LevelRun> run_;
+    size_t next_ = 0;
+    std::vector<DemoResult> results_;
+};
+
+// The attract mode: the window's session shows each frame of the sequence.
+class AttractMode : public FrameDriver {
+public:
+    AttractMode(const DemoOptions& options, std::ostream& out, bool echo) : options_(options), out_(out), echo_(echo) {}
+
+    bool frame(Engine& engine) override { return sequence(engine).frame(); }
+
+    int finish(Engine& engine, bool stopped) override {
+        DemoSequence& s = sequence(engine);
+        if (stopped) s.stop();
+        return s.allComplete() ? 0 : 1;
+    }
+
+private:
+    DemoSequence& sequence(Engine& engine) {
+        if (!sequence_) {
+            engine.log().setEcho(echo_);
+            sequence_.emplace(engine, options_, out_);
+        }
+        return *sequence_;
+    }
+
+    const DemoOptions& options_;
+    std::ostream& out_;
+    bool echo_;
+    std::optional<DemoSequence> sequence_;
+};
 
 // "M:N" with M 1 or 2 and N within that mode's levels.
 std::optional<DemoLevel> parseLevel(const std::string& text) {
@@ -267,15 +358,14 @@ std::vector<DemoLevel> allDemoLevels() {
 }
 
 std::vector<DemoResult> runDemo(Engine& engine, const DemoOptions& options, std::ostream& out) {
-    std::vector<DemoResult> results;
-    for (const DemoLevel& level : options.levels) {
-        LevelRun run(engine, options, level);
-        results.push_back(run.run());
-        out << resultLine(results.back()) << std::endl;
-        if (run.stopped()) break;
-    }
+    DemoSequence sequence(engine, options, out);
+    while (sequence.frame())
+        if (options.eachFrame && !options.eachFrame(engine)) {
+            sequence.stop();
+            break;
+        }
     if (engine.booted()) engine.shutdown(true);
-    return results;
+    return sequence.results();
 }
 
 int demo(int argc, char** argv, std::ostream& out) {
@@ -329,31 +419,28 @@ int demo(int argc, char** argv, std::ostream& out) {
     settleFirstStartVolumes(options.dataDir);
     Registry registry;
     registerAppTypes(registry);
-    auto play = [&](Engine& engine) {
-        auto results = runDemo(engine, options, out);
-        bool allComplete = results.size() == options.levels.size();
-        for (auto& r : results) allComplete = allComplete && r.complete;
-        if (options.measureView && !viewReport(results, out)) return 1;
-        return allComplete ? 0 : 1;
-    };
     if (headless) {
         Engine engine(registry);
         engine.log().setEcho(echo);
-        if (audioOut.empty()) return play(engine);
-        return captureAudio(engine, audioOut, [&] { return play(engine); });
+        auto play = [&] {
+            DemoSequence sequence(engine, options, out);
+            while (sequence.frame()) {}
+            if (engine.booted()) engine.shutdown(true);
+            if (options.measureView && !viewReport(sequence.results(), out)) return 1;
+            return sequence.allComplete() ? 0 : 1;
+        };
+        if (audioOut.empty()) return play();
+        return captureAudio(engine, audioOut, play);
     }
     if (!audioOut.empty()) { std::fprintf(stderr, "groundwork demo: --audio-out needs --headless\n"); return 2; }
     // In the window: the attract mode, each frame drawn in real time.
+    AttractMode attract(options, out, echo);
     PlayOptions window;
     window.echoLog = echo;
     window.frames = frames;
     window.screenshot = screenshot;
     if (width > 0) { window.width = width; window.height = height; }
-    window.driver = [&](Engine& engine, const std::function<bool(Engine&)>& step) {
-        engine.log().setEcho(echo);
-        options.eachFrame = step;
-        return play(engine);
-    };
+    window.driver = &attract;
     return runPlaySession(registry, window);
 }
 

@@ -5,8 +5,9 @@
 // ends when the level-complete panel shows (free play: when its count is full), when the plan
 // gives up, or after a time limit.
 //
-// Headless the frames run as fast as they can. A window drives the same loop through
-// DemoOptions::eachFrame, which it calls to render and pump events after every frame.
+// The levels run as a sequence stepped one engine frame at a time. Headless the frames run as
+// fast as they can; the window's play session (the attract mode) steps the same sequence once
+// per shown frame; runDemo calls DemoOptions::eachFrame after every frame.
 #include <filesystem>
 #include <functional>
 #include <ostream>

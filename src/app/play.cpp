@@ -2,11 +2,12 @@
 #include "app/play.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "app/app_types.h"
 #include "app/args.h"
-#include "platform/window/play_session.h"
+#include "platform/window/play_loop.h"
 
 namespace gw::app {
 
@@ -57,9 +58,9 @@ int play(int argc, char** argv) {
         return 2;
     }
     options.boot.dataDir = gw::SettingsStore::dataDirectory(dataDir);
-    gw::Registry registry;
-    gw::registerAppTypes(registry);
-    return gw::runPlaySession(registry, options);
+    auto registry = std::make_unique<gw::Registry>();
+    gw::registerAppTypes(*registry);
+    return gw::runPlayLoop(std::move(registry), options);
 }
 
 } // namespace gw::app

@@ -2,7 +2,16 @@
 // Timed routines as C++20 coroutines. A script writes
 //     Routine fadeIn() { co_await wait(0.5); ...; co_await nextFrame(); ... }
 // and starts it with startRoutine(fadeIn()). The engine owns the coroutine frame.
+#if __has_include(<coroutine>)
 #include <coroutine>
+#else  // an older libc++ (the browser build's) has the coroutine types only in std::experimental
+#include <experimental/coroutine>
+namespace std {
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+using std::experimental::suspend_never;
+} // namespace std
+#endif
 #include <cstdint>
 
 namespace gw {

@@ -453,6 +453,7 @@ void SettingsStore::flush() {
         return;
     }
     dirty_ = false;
+    ++writes_;
 }
 
 bool SettingsStore::hasUnflushedChanges() const { return dirty_; }
@@ -462,7 +463,7 @@ bool SettingsStore::hasUnflushedChanges() const { return dirty_; }
 // The temp file's name is this store's own (process id and write number), so two writers never
 // share one: a rename can only ever move a complete file into place.
 bool SettingsStore::writeAtomically(const std::string& text, std::string& error) {
-    const fs::path temp = folder_ / (std::string(kTempPrefix) + "." + std::to_string(::getpid()) + "." + std::to_string(++writes_));
+    const fs::path temp = folder_ / (std::string(kTempPrefix) + "." + std::to_string(::getpid()) + "." + std::to_string(++tempFiles_));
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
         error = "cannot create " + temp.filename().string() + ": " + errnoText();

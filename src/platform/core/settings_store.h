@@ -71,6 +71,8 @@ public:
     // told, so an interface can show it. The first time it is set it is also written to stderr
     // (the debug log carries the warning itself).
     const std::string& notice() const;
+    // Successful writes of the settings file so far (watched where the file system needs an explicit sync).
+    unsigned writes() const { return writes_; }
 
     // Reads a settings file as a new program start would, without touching it. An absent file
     // gives an empty snapshot; an unreadable or corrupt one gives nullopt and the reason in *error.
@@ -102,7 +104,8 @@ private:
     bool dirty_ = false;            // values changed since the last flush/open
     Snapshot values_;               // the current values
     int lockFd_ = -1;               // open settings.lock while this store holds the folder
-    unsigned long writes_ = 0;      // numbers this store's temp files
+    unsigned long tempFiles_ = 0;   // numbers this store's temp files
+    unsigned writes_ = 0;           // successful flushes
     std::string notice_;            // what the player is told; empty while all is well
 };
 

@@ -16,13 +16,23 @@
 #include "platform/input/pointer_input.h"
 #include "platform/input/touch_router.h"
 #include "platform/render/renderer.h"
+#include "platform/window/click_haptics.h"
 #include "platform/window/sdl_window.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace gw {
 
 namespace {
 
 constexpr int kMouseFinger = 0;
+#ifdef __EMSCRIPTEN__
+constexpr GlslTarget kShaderTarget = GlslTarget::Es300;    // WebGL2
+#else
+constexpr GlslTarget kShaderTarget = GlslTarget::Desktop330;
+#endif
 constexpr double kHintSeconds = 8;
 
 // Key names of DeviceAxes; "" for keys it does not use.
@@ -38,14 +48,22 @@ std::string keyName(SDL_Keycode k) {
     }
 }
 
+} // namespace
+
 // Everything that lives for one run of the window, in the order it must be built.
-class Session {
+class PlaySession::Impl {
 public:
-    Session(const Registry& registry, const PlayOptions& options)
+    Impl(const Registry& registry, const PlayOptions& options)
         : options_(options), engine_(registry), pointer_(engine_), layout_(engine_),
           router_(engine_, pointer_, &layout_, &ads_) {}
 
-    int run();
+    bool start();
+    bool tick();
+    int finish();
+    Engine& engine() { return engine_; }
+    ScreenSpace screen() const { return screen_; }
+    const HouseAds& ads() const { return ads_; }
+    void setHidden(bool hidden);
 
 private:
     bool handle(const SDL_Event& e);       // false: the window was closed
@@ -54,11 +72,15 @@ private:
     int fingerSlot(SDL_FingerID id);
     Vec2 mousePixel(int x, int y) const;
     Overlay overlay(double elapsed) const;
-    int drive(bool realTime);
+    bool gameFrame();
+    bool driverFrame();
     enum class Shown { Go, Last, Failed };   // keep going, the last frame was shown, the screenshot failed
     bool pumpEvents();                       // false: the window was closed
     ScreenSpace prepareScreen();
     Shown present(const ScreenSpace& screen, double dt);
+
+    // How the run went, for finish().
+    enum class State { Idle, NoDevices, BootFailed, Running, Failed, Stopped, Done, Finished };
 
     PlayOptions options_;
     SdlWindow window_;
@@ -71,32 +93,39 @@ private:
     TouchRouter router_;
     DeviceAxes devices_;
     FocusPause focus_;
+    ClickHaptics haptics_;
     std::map<SDL_FingerID, int> fingers_;
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
     bool mouseDown_ = false;
     bool help_ = false;
+    bool realTime_ = true;
     double elapsed_ = 0;                     // unscaled seconds shown so far
     int framesShown_ = 0;
     std::vector<std::uint8_t> lastPixels_;   // the last frame a driver showed, for its screenshot
     int lastWidth_ = 0, lastHeight_ = 0;
+    std::chrono::steady_clock::time_point last_;
+    State state_ = State::Idle;
+    ScreenSpace screen_;
+    int code_ = 0;
 };
 
-int Session::run() {
+bool PlaySession::Impl::start() {
     WindowOptions wo;
     wo.width = options_.width;
     wo.height = options_.height;
     wo.allowOffscreen = options_.frames > 0;
     std::string error;
+    state_ = State::NoDevices;
     if (!window_.open(wo, &error)) {
         std::fprintf(stderr, "groundwork play: %s\n", error.c_str());
-        return 1;
+        return false;
     }
-    if (!renderer_.init(GlslTarget::Desktop330, &error)) {
+    if (!renderer_.init(kShaderTarget, &error)) {
         std::fprintf(stderr, "groundwork play: %s\n", error.c_str());
-        return 1;
+        return false;
     }
-    bool realTime = options_.frames <= 0;
-    if (realTime && !audio_.open(&error)) std::fprintf(stderr, "groundwork play: %s\n", error.c_str());
+    realTime_ = options_.frames <= 0;
+    if (realTime_ && !audio_.open(&error)) std::fprintf(stderr, "groundwork play: %s\n", error.c_str());
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 
     engine_.log().setEcho(options_.echoLog);
@@ -104,65 +133,114 @@ int Session::run() {
     engine_.ads().setService(&ads_);
 #endif
     engine_.linkOpener = [](const std::string& url) { SDL_OpenURL(url.c_str()); };
-    if (options_.driver) return drive(realTime);
-    if (!engine_.boot(options_.boot)) {
+    last_ = std::chrono::steady_clock::now();
+    if (!options_.driver && !engine_.boot(options_.boot)) {
         for (auto& l : engine_.log().lines()) std::fprintf(stderr, "%s\n", l.c_str());
-        engine_.shutdown(false);
-        return 1;
+        state_ = State::BootFailed;
+        return false;
     }
+    state_ = State::Running;
+    return true;
+}
 
-    auto last = std::chrono::steady_clock::now();
-    while (!engine_.quitRequested()) {
-        if (!pumpEvents()) break;
-        auto now = std::chrono::steady_clock::now();
-        double dt = realTime ? std::chrono::duration<double>(now - last).count() : 1.0 / 60.0;
-        last = now;
-        if (dt > 0.1) dt = 0.1;
+bool PlaySession::Impl::tick() {
+    if (state_ != State::Running) return false;
+    return options_.driver ? driverFrame() : gameFrame();
+}
 
-        ScreenSpace screen = prepareScreen();
-        layout_.apply(screen);
-        devices_.apply(engine_, pointer_);
-        engine_.frame(dt);
-        Shown shown = present(screen, dt);
-        if (shown == Shown::Failed) {
-            engine_.shutdown(true);
-            return 1;
-        }
-        if (shown == Shown::Last) break;
+// The game's own frame: events, the engine's frame of real (or fixed) time, the picture.
+bool PlaySession::Impl::gameFrame() {
+    if (engine_.quitRequested() || !pumpEvents()) {
+        state_ = State::Done;
+        return false;
     }
-    engine_.shutdown(true);
-    for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
-    return 0;
+    auto now = std::chrono::steady_clock::now();
+    double dt = realTime_ ? std::chrono::duration<double>(now - last_).count() : 1.0 / 60.0;
+    last_ = now;
+    if (dt > 0.1) dt = 0.1;
+
+    ScreenSpace screen = prepareScreen();
+    layout_.apply(screen);
+    devices_.apply(engine_, pointer_);
+    engine_.frame(dt);
+#ifdef __EMSCRIPTEN__
+    // A short buzz with each click sound, where the browser can (navigator.vibrate).
+    if (haptics_.clickStarted(engine_)) EM_ASM({ if (navigator.vibrate) navigator.vibrate(12); });
+#endif
+    Shown shown = present(screen, dt);
+    if (shown == Shown::Go) return true;
+    state_ = shown == Shown::Failed ? State::Failed : State::Done;
+    return false;
 }
 
 // Someone else runs the frames (the demo); each of its frames is shown, heard and paced here.
-int Session::drive(bool realTime) {
-    auto last = std::chrono::steady_clock::now();
-    auto step = [&](Engine&) {
-        if (!pumpEvents() || engine_.quitRequested()) return false;
-        double dt = engine_.unscaledDeltaTime();
-        if (present(prepareScreen(), dt) != Shown::Go) return false;
-        if (realTime) {
-            auto due = last + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(dt));
-            std::this_thread::sleep_until(due);
-            last = std::max(due, std::chrono::steady_clock::now() - std::chrono::milliseconds(100));
-        }
-        return true;
-    };
-    int code = options_.driver(engine_, step);
-    // The driver ended before the frame asked for: the screenshot shows its last frame.
-    if (options_.frames > 0 && framesShown_ < options_.frames && !options_.screenshot.empty() && !lastPixels_.empty()) {
-        if (!writePng(options_.screenshot, lastPixels_, lastWidth_, lastHeight_)) {
-            std::fprintf(stderr, "groundwork: cannot write %s\n", options_.screenshot.string().c_str());
-            code = 1;
-        }
+bool PlaySession::Impl::driverFrame() {
+    if (!options_.driver->frame(engine_)) {
+        state_ = State::Done;
+        return false;
     }
-    if (engine_.booted()) engine_.shutdown(true);
-    for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
-    return code;
+    if (!pumpEvents() || engine_.quitRequested()) {
+        state_ = State::Stopped;
+        return false;
+    }
+    double dt = engine_.unscaledDeltaTime();
+    if (present(prepareScreen(), dt) != Shown::Go) {
+        state_ = State::Stopped;
+        return false;
+    }
+    if (realTime_ && options_.selfPaced) {
+        auto due = last_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(dt));
+        std::this_thread::sleep_until(due);
+        last_ = std::max(due, std::chrono::steady_clock::now() - std::chrono::milliseconds(100));
+    }
+    return true;
 }
 
-bool Session::pumpEvents() {
+int PlaySession::Impl::finish() {
+    switch (state_) {
+    case State::Finished: return code_;
+    case State::Idle:
+    case State::NoDevices: code_ = 1; break;
+    case State::BootFailed:
+        engine_.shutdown(false);
+        code_ = 1;
+        break;
+    default:
+        if (options_.driver) {
+            code_ = options_.driver->finish(engine_, state_ != State::Done);
+            // The driver ended before the frame asked for: the screenshot shows its last frame.
+            if (options_.frames > 0 && framesShown_ < options_.frames && !options_.screenshot.empty() && !lastPixels_.empty() &&
+                !writePng(options_.screenshot, lastPixels_, lastWidth_, lastHeight_)) {
+                std::fprintf(stderr, "groundwork: cannot write %s\n", options_.screenshot.string().c_str());
+                code_ = 1;
+            }
+            if (engine_.booted()) engine_.shutdown(true);
+        } else {
+            engine_.shutdown(true);
+            code_ = state_ == State::Failed ? 1 : 0;
+        }
+        for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
+        pads_.clear();
+        break;
+    }
+    state_ = State::Finished;
+    return code_;
+}
+
+void PlaySession::Impl::setHidden(bool hidden) {
+    if (state_ != State::Running) return;
+    if (hidden) {
+        focus_.leave(engine_, true);
+        router_.cancel();
+        devices_.releaseAll();
+        fingers_.clear();
+        mouseDown_ = false;
+    } else {
+        focus_.comeBack(engine_);
+    }
+}
+
+bool PlaySession::Impl::pumpEvents() {
     bool open = true;
     SDL_Event e;
     while (SDL_PollEvent(&e))
@@ -170,17 +248,18 @@ bool Session::pumpEvents() {
     return open;
 }
 
-ScreenSpace Session::prepareScreen() {
+ScreenSpace PlaySession::Impl::prepareScreen() {
     ScreenSpace screen = window_.screen();
     // While the banner shows, the UI keeps clear of its strip along the top edge.
     if (ads_.bannerShown()) screen.reserveTopStrip(HouseAds::kBannerStrip);
+    screen_ = screen;
     fitCanvases(engine_, screen);
     router_.setScreen(screen);
     return screen;
 }
 
 // Ads, audio and the picture of the frame the engine just ran; the screenshot at the last frame.
-Session::Shown Session::present(const ScreenSpace& screen, double dt) {
+PlaySession::Impl::Shown PlaySession::Impl::present(const ScreenSpace& screen, double dt) {
     elapsed_ += dt;
     ads_.advance(dt);
     ads_.follow(engine_, screen.canvasSize());
@@ -206,7 +285,7 @@ Session::Shown Session::present(const ScreenSpace& screen, double dt) {
     return Shown::Go;
 }
 
-Overlay Session::overlay(double elapsed) const {
+Overlay PlaySession::Impl::overlay(double elapsed) const {
     Overlay o;
     o.ads = &ads_;
     if (help_) {
@@ -219,12 +298,12 @@ Overlay Session::overlay(double elapsed) const {
     return o;
 }
 
-Vec2 Session::mousePixel(int x, int y) const {
+Vec2 PlaySession::Impl::mousePixel(int x, int y) const {
     float r = window_.pixelRatio();
     return Vec2(static_cast<float>(x) * r, static_cast<float>(y) * r);
 }
 
-int Session::fingerSlot(SDL_FingerID id) {
+int PlaySession::Impl::fingerSlot(SDL_FingerID id) {
     auto it = fingers_.find(id);
     if (it != fingers_.end()) return it->second;
     int slot = 1;
@@ -237,7 +316,7 @@ int Session::fingerSlot(SDL_FingerID id) {
     return slot;
 }
 
-bool Session::handle(const SDL_Event& e) {
+bool PlaySession::Impl::handle(const SDL_Event& e) {
     switch (e.type) {
     case SDL_QUIT: return false;
     case SDL_WINDOWEVENT:
@@ -251,7 +330,10 @@ bool Session::handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN: focus_.leave(engine_, true); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-        case SDL_WINDOWEVENT_RESTORED: focus_.comeBack(engine_); break;
+        case SDL_WINDOWEVENT_RESTORED:
+        // Shown again: a browser tab delivers its hidden and shown events together when it
+        // comes back (a hidden page runs no frames), and the last one must win.
+        case SDL_WINDOWEVENT_SHOWN: focus_.comeBack(engine_); break;
         default: break;
         }
         break;
@@ -282,7 +364,7 @@ bool Session::handle(const SDL_Event& e) {
     return true;
 }
 
-void Session::pointerEvent(const SDL_Event& e) {
+void PlaySession::Impl::pointerEvent(const SDL_Event& e) {
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(window_.handle(), &dw, &dh);
     switch (e.type) {
@@ -320,7 +402,7 @@ void Session::pointerEvent(const SDL_Event& e) {
     }
 }
 
-void Session::controllerEvent(const SDL_Event& e) {
+void PlaySession::Impl::controllerEvent(const SDL_Event& e) {
     switch (e.type) {
     case SDL_CONTROLLERDEVICEADDED:
         if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
@@ -365,18 +447,31 @@ void Session::controllerEvent(const SDL_Event& e) {
     }
 }
 
-} // namespace
-
-int runPlaySession(const Registry& registry, const PlayOptions& options) {
+PlaySession::PlaySession(const Registry& registry, const PlayOptions& options) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetMainReady();
-    int code = 0;
-    {
-        Session session(registry, options);
-        code = session.run();
-    }
+    impl_ = std::make_unique<Impl>(registry, options);
+}
+
+PlaySession::~PlaySession() {
+    impl_->finish();
+    impl_.reset();
     SDL_Quit();
-    return code;
+}
+
+bool PlaySession::start() { return impl_->start(); }
+bool PlaySession::tick() { return impl_->tick(); }
+int PlaySession::finish() { return impl_->finish(); }
+Engine& PlaySession::engine() { return impl_->engine(); }
+const HouseAds& PlaySession::ads() const { return impl_->ads(); }
+ScreenSpace PlaySession::screen() const { return impl_->screen(); }
+void PlaySession::setHidden(bool hidden) { impl_->setHidden(hidden); }
+
+int runPlaySession(const Registry& registry, const PlayOptions& options) {
+    PlaySession session(registry, options);
+    if (session.start())
+        while (session.tick()) {}
+    return session.finish();
 }
 
 } // namespace gw

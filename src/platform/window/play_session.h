@@ -1,17 +1,33 @@
 #pragma once
 // The game in a window: opens the window and GL context (before anything touches the
-// settings), the renderer and the audio device, boots the engine, and runs the frame loop:
-// SDL events -> fingers, keys, gamepad, focus; the engine's frame; audio; rendering. An
+// settings), the renderer and the audio device, boots the engine, and runs frames one at a
+// time: SDL events -> fingers, keys, gamepad, focus; the engine's frame; audio; rendering. An
 // orderly end (window closed, the game's quit) flushes the settings store.
+//
+// The session is a stepper (start, then tick once per frame, then finish) so that a host frame
+// callback (the browser's animation frame) can drive it as well as the desktop's own loop.
 #include <filesystem>
-#include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/core/engine.h"
+#include "platform/input/screen_space.h"
 
 namespace gw {
 
 class Registry;
+class HouseAds;
+
+// Runs the engine's frames in place of the game (the demo's attract mode); the session shows,
+// sounds and paces each of them.
+class FrameDriver {
+public:
+    virtual ~FrameDriver() = default;
+    // Runs one engine frame; false when there is nothing more to run.
+    virtual bool frame(Engine& engine) = 0;
+    // The run is over; `stopped`: the window closed before the driver was done. The exit code.
+    virtual int finish(Engine& engine, bool stopped) = 0;
+};
 
 struct PlayOptions {
     BootOptions boot;
@@ -19,14 +35,42 @@ struct PlayOptions {
     std::filesystem::path screenshot;     // with frames: the last frame as a PNG
     bool echoLog = false;
     int width = 1280, height = 720;       // window size, points
-    // Set: instead of booting the game, hand the engine to a driver that runs frames itself (the
-    // demo's attract mode). After each frame it calls the given step, which pumps events, plays
-    // audio, draws and paces; the step returns false when the window closed (or the screenshot
-    // frame was reached). The driver's result is the exit code.
-    std::function<int(Engine&, const std::function<bool(Engine&)>& step)> driver;
+    FrameDriver* driver = nullptr;        // set: it runs the frames instead of the booted game
+    bool selfPaced = true;                // sleep to keep a driver's frames in real time (off when a host callback paces)
 };
 
-// Returns the process exit code; one line on stderr for a missing display, GL or font.
+class PlaySession {
+public:
+    PlaySession(const Registry& registry, const PlayOptions& options);
+    ~PlaySession();
+    PlaySession(const PlaySession&) = delete;
+    PlaySession& operator=(const PlaySession&) = delete;
+
+    // Opens the window, GL, audio and boots the game (or hands the engine to the driver).
+    // False when that failed (one line on stderr for a missing display, GL or font); call finish.
+    bool start();
+    // One frame. False when the run is over (window closed, the game quit, the last frame of
+    // --frames shown, the driver done); then call finish.
+    bool tick();
+    // Shuts the engine down (flushing the settings) and closes devices; the exit code.
+    // Further calls return the same code.
+    int finish();
+
+    Engine& engine();
+    // The game's own ad cards as drawn over the frame.
+    const HouseAds& ads() const;
+    // The drawable area of the last frame shown.
+    ScreenSpace screen() const;
+    // The page (or app) went to the background or came back, told by the host at once (a hidden
+    // page gets no frames to read events in): pauses as focus loss does and writes the settings.
+    void setHidden(bool hidden);
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// start, tick until over, finish: the desktop's loop. Returns the process exit code.
 int runPlaySession(const Registry& registry, const PlayOptions& options);
 
 } // namespace gw

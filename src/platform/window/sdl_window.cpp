@@ -16,7 +16,11 @@ SdlWindow::~SdlWindow() {
 
 bool SdlWindow::open(const WindowOptions& options, std::string* error) {
     const char* asked = std::getenv("SDL_VIDEODRIVER");
+#ifdef __EMSCRIPTEN__
+    bool noDisplay = false;   // the page's canvas is the display
+#else
     bool noDisplay = !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
+#endif
     if (noDisplay && !asked) {
         if (!options.allowOffscreen) {
             *error = "no display found (DISPLAY and WAYLAND_DISPLAY unset): run the game on a desktop or under xvfb-run; "
@@ -38,9 +42,16 @@ bool SdlWindow::open(const WindowOptions& options, std::string* error) {
                  "for screenshots use SDL_VIDEODRIVER=offscreen with --frames N --screenshot FILE";
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    // The browser: OpenGL ES 3.0, which is WebGL2.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -51,11 +62,18 @@ bool SdlWindow::open(const WindowOptions& options, std::string* error) {
         return false;
     }
     context_ = SDL_GL_CreateContext(window_);
+#ifdef __EMSCRIPTEN__
+    if (!context_) {
+        *error = std::string("no WebGL2 (") + SDL_GetError() + "): this browser or device cannot show the game";
+        return false;
+    }
+#else
     if (!context_ || epoxy_gl_version() < 33) {
         *error = std::string("no OpenGL 3.3 core context (") + (context_ ? "driver offers less" : SDL_GetError()) +
                  "): update the graphics driver, or use Mesa's software renderer (LIBGL_ALWAYS_SOFTWARE=1)";
         return false;
     }
+#endif
     if (!offscreen_) SDL_GL_SetSwapInterval(1);
     return true;
 }

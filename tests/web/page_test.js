@@ -1,0 +1,264 @@
+// The page in headless Chromium with touch at a phone's size (915x412 CSS pixels, device pixel
+// ratio 2.625): consent on fresh storage, a setting dragged in the menu, real taps into a level,
+// held and two-finger touches on the drive controls, the hidden-page pause, a reload that skips
+// consent and keeps the setting, a second load with the network cut, and a page without
+// IndexedDB. Prints sizes, load times and frame rates.
+//   node page_test.js PAGE_DIR
+'use strict';
+const { chromium } = require('playwright-core');
+const { spawn, execFileSync } = require('child_process');
+const fs = require('fs');
+const path = require('path');
+const zlib = require('zlib');
+
+const pageDir = path.resolve(process.argv[2] || path.join(__dirname, '../../build/web/page'));
+const serve = path.join(__dirname, '../../tools/web-serve.py');
+const PHONE = { viewport: { width: 915, height: 412 }, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true };
+
+function findChromium() {
+  if (process.env.GROUNDWORK_CHROMIUM) return process.env.GROUNDWORK_CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser']) {
+    try { return execFileSync('sh', ['-c', 'command -v ' + name]).toString().trim(); } catch (e) { /* next */ }
+  }
+  throw new Error('no chromium on PATH (run ./deps.sh --web)');
+}
+
+let failures = 0;
+function check(ok, what, detail) {
+  console.log((ok ? 'ok    ' : 'FAIL  ') + what + (detail !== undefined ? ' (' + detail + ')' : ''));
+  if (!ok) failures++;
+}
+
+function startServer() {
+  return new Promise((resolve, reject) => {
+    const p = spawn('python3', [serve, pageDir, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+    p.stdout.on('data', d => {
+      const m = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(d.toString());
+      if (m) resolve({ proc: p, url: m[0] });
+    });
+    p.on('exit', c => reject(new Error('server exited ' + c)));
+  });
+}
+
+const api = (page, f, ...args) => page.evaluate(([f, args]) => window.groundwork && window.groundwork[f](...args), [f, args]);
+const sleep = ms => new Promise(r => setTimeout(r, ms));
+
+async function waitFor(page, what, test, seconds) {
+  const end = Date.now() + seconds * 1000;
+  for (;;) {
+    const v = await test().catch(() => undefined);
+    if (v) return v;
+    if (Date.now() > end) throw new Error('timed out waiting for ' + what);
+    await sleep(100);
+  }
+}
+const waitScene = (page, name, seconds) => waitFor(page, 'scene ' + name, async () => (await api(page, 'scene')) === name, seconds);
+const waitRect = (page, p, seconds) => waitFor(page, p, () => api(page, 'rect', p), seconds);
+const centre = r => ({ x: r.x + r.w / 2, y: r.y + r.h / 2 });
+
+async function tap(page, p) {
+  const r = await waitRect(page, p, 20);
+  const c = centre(r);
+  await page.touchscreen.tap(c.x, c.y);
+}
+
+// The full-screen house ad may come up between screens: a player closes it with its button.
+async function closeAd(page, seconds) {
+  const r = await waitRect(page, '#ad-close', seconds).catch(() => null);
+  if (!r) return false;
+  const c = centre(r);
+  await page.touchscreen.tap(c.x, c.y);
+  await sleep(300);
+  return true;
+}
+
+// Frames the page's animation callback ran per second over `seconds`.
+async function fps(page, seconds) {
+  const a = await api(page, 'stats');
+  await sleep(seconds * 1000);
+  const b = await api(page, 'stats');
+  return (b.frames - a.frames) / seconds;
+}
+
+// Navigation to the first shown frame of the scene (consent or menu), milliseconds.
+async function load(page, url, scenes) {
+  const t0 = Date.now();
+  await page.goto(url);
+  await waitFor(page, 'a first scene', async () => scenes.includes(await api(page, 'scene')), 30);
+  await page.evaluate(() => new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r))));
+  return Date.now() - t0;
+}
+
+function sizes() {
+  let raw = 0, gz = 0;
+  const rows = [];
+  for (const f of fs.readdirSync(pageDir)) {
+    const data = fs.readFileSync(path.join(pageDir, f));
+    const z = /\.(png)$/.test(f) ? data.length : zlib.gzipSync(data, { level: 6 }).length;
+    raw += data.length; gz += z;
+    if (data.length > 100000) rows.push(`${f} ${(data.length / 1e6).toFixed(2)} MB (${(z / 1e6).toFixed(2)} MB gzipped)`);
+  }
+  return { raw, gz, rows };
+}
+
+(async () => {
+  const server = await startServer();
+  const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--autoplay-policy=no-user-gesture-required'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');   // chromium refuses its sandbox as root
+  const browser = await chromium.launch({ executablePath: findChromium(), args });
+  const report = {};
+  try {
+    const context = await browser.newContext(PHONE);
+    // Counts the haptic buzzes the page asks for.
+    await context.addInitScript(() => {
+      window.__buzzes = 0;
+      Object.defineProperty(navigator, 'vibrate', { configurable: true, value: () => { window.__buzzes++; return true; } });
+    });
+    let page = await context.newPage();
+    page.on('pageerror', e => console.log('page error: ' + e.message));
+
+    // Fresh storage: consent.
+    report.firstLoadMs = await load(page, server.url, ['Consent', 'MainMenu']);
+    check(await api(page, 'scene') === 'Consent', 'fresh storage shows consent', await api(page, 'scene'));
+    check(await api(page, 'storage') === 'kept', 'progress is kept in IndexedDB', await api(page, 'storage'));
+
+    // Real taps: consent -> menu -> a level.
+    await tap(page, '/Canvas/Consent/Agree');
+    await waitScene(page, 'MainMenu', 30);
+    check(true, 'agree leads to the menu');
+    report.menuFps = await fps(page, 3);
+
+    // A setting changed in play (the music slider dragged down, then Close stores it).
+    const cdp0 = await context.newCDPSession(page);
+    await tap(page, '/Canvas/MainMenu/Settings');
+    const slider = await waitRect(page, '/Canvas/Settings/Music/Slider', 10);
+    const sy = slider.y + slider.h / 2;
+    await cdp0.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: slider.x + slider.w - 2, y: sy, id: 5 }] });
+    for (let i = 1; i <= 8; i++)
+      await cdp0.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: slider.x + slider.w - 2 - i * (slider.w * 0.8 / 8), y: sy, id: 5 }] });
+    await cdp0.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await sleep(200);
+    const music = await api(page, 'read', '/Canvas/Settings/Music/Slider', 'Slider.value');
+    check(music < 0.5, 'a drag moves the music slider', music);
+    await tap(page, '/Canvas/Settings/Close');
+    await sleep(300);
+    await tap(page, '/Canvas/MainMenu/Play');
+    await tap(page, '/Canvas/ModeSelection/Mode1');
+    await closeAd(page, 4);
+    await tap(page, '/Canvas/LevelSelectionPanel/LevelMode1/Strip/L1');
+    await waitScene(page, 'GamePlay', 30);
+    const buzzes = await page.evaluate(() => window.__buzzes);
+    check(buzzes > 0, 'sounded button presses buzz', buzzes + ' buzzes');
+    check(!!(await api(page, 'position', '/Levels/L1/Machine')), 'the tapped level starts', 'GamePlay');
+    // Its cut-scene, then the interface and the driver's briefing.
+    await waitRect(page, '/MainCanvas/InPlay/CountingBar', 40);
+    await closeAd(page, 4);
+    if (await waitRect(page, '/MainCanvas/Briefing/Panel/Close', 3).catch(() => null)) await tap(page, '/MainCanvas/Briefing/Panel/Close');
+    await closeAd(page, 3);
+    await sleep(500);
+
+    // Held touch on the drive control moves the machine; release stops it.
+    const cdp = await context.newCDPSession(page);
+    const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+    const fwd = centre(await waitRect(page, '/Levels/L1/DrivePanel/Forward', 40));
+    const left = centre(await waitRect(page, '/Levels/L1/DrivePanel/SteerLeft', 5));
+    await sleep(500);
+    report.gameplayFps = await fps(page, 3);
+    const machine = '/Levels/L1/Machine';
+    const p0 = await api(page, 'position', machine);
+    await touch('touchStart', [{ x: fwd.x, y: fwd.y, id: 1 }]);
+    await sleep(1500);
+    if (process.env.GW_SHOT) await page.screenshot({ path: process.env.GW_SHOT });
+    const held = await api(page, 'read', machine, 'Vehicle.throttle');
+    const p1 = await api(page, 'position', machine);
+    const moved = Math.hypot(p1[0] - p0[0], p1[2] - p0[2]);
+    check(held > 0 && moved > 0.2, 'a held touch on Forward drives the machine', `throttle ${held}, moved ${moved.toFixed(2)} m`);
+    await touch('touchEnd', []);
+    await sleep(300);
+    check(await api(page, 'read', machine, 'Vehicle.throttle') === 0, 'releasing stops the drive');
+
+    // Two fingers at once: steer and drive.
+    await touch('touchStart', [{ x: fwd.x, y: fwd.y, id: 1 }]);
+    await touch('touchStart', [{ x: fwd.x, y: fwd.y, id: 1 }, { x: left.x, y: left.y, id: 2 }]);
+    await sleep(500);
+    const both = [await api(page, 'read', '/Levels/L1/DrivePanel/Forward', 'HoldButton.held'),
+                  await api(page, 'read', '/Levels/L1/DrivePanel/SteerLeft', 'HoldButton.held'),
+                  await api(page, 'read', machine, 'Vehicle.throttle')];
+    check(both[0] === true && both[1] === true && both[2] > 0, 'two fingers at once both act', JSON.stringify(both));
+    await touch('touchEnd', []);
+
+    // Hidden page: game time stands still; visible again: it goes on.
+    const hide = h => page.evaluate(h => {
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => h ? 'hidden' : 'visible' });
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, h);
+    await hide(true);
+    const t0 = await api(page, 'time');
+    await sleep(700);
+    const t1 = await api(page, 'time');
+    check(t1.game === t0.game, 'a hidden page pauses game time', `${t0.game.toFixed(3)} -> ${t1.game.toFixed(3)}`);
+    await hide(false);
+    await sleep(500);
+    const t2 = await api(page, 'time');
+    check(t2.game > t1.game, 'a visible page goes on', `${t1.game.toFixed(3)} -> ${t2.game.toFixed(3)}`);
+
+    // Reload: no consent again; what was stored stays.
+    report.reloadMs = await load(page, server.url, ['Consent', 'MainMenu', 'SplashScene', 'LoadingScene']);
+    await waitFor(page, 'menu', async () => (await api(page, 'scene')) !== 'SplashScene' && (await api(page, 'scene')) !== 'LoadingScene', 30);
+    check(await api(page, 'scene') === 'MainMenu', 'a reload skips consent', await api(page, 'scene'));
+    const kept = await api(page, 'read', '/Canvas/Settings/Music/Slider', 'Slider.value');
+    check(Math.abs(kept - music) < 1e-3, 'a reload keeps the setting changed in play', kept);
+
+    // The network cut: the service worker serves the page.
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await context.setOffline(true);
+    let offline = null;
+    try {
+      report.offlineLoadMs = await load(page, server.url, ['Consent', 'MainMenu', 'SplashScene', 'LoadingScene']);
+      offline = await api(page, 'scene');
+    } catch (e) { offline = e.message; }
+    check(['MainMenu', 'SplashScene', 'LoadingScene'].includes(offline), 'a second load works offline', offline);
+    await context.setOffline(false);
+    await context.close();
+
+    // IndexedDB unavailable: the game plays on and says so once.
+    const ctx2 = await browser.newContext(PHONE);
+    await ctx2.addInitScript(() => { Object.defineProperty(window, 'indexedDB', { value: undefined }); });
+    page = await ctx2.newPage();
+    await load(page, server.url, ['Consent', 'MainMenu']);
+    check(await api(page, 'storage') === 'lost' && await page.evaluate(() => document.getElementById('notice').classList.contains('shown')),
+          'without IndexedDB the game starts and says progress is not kept');
+    await ctx2.close();
+
+    // A phone held upright: the card asking to turn it.
+    const upright = await browser.newContext({ ...PHONE, viewport: { width: 412, height: 915 } });
+    page = await upright.newPage();
+    await page.goto(server.url);
+    check(await page.evaluate(() => getComputedStyle(document.getElementById('turn')).display !== 'none'), 'an upright phone shows the turn card');
+    await upright.close();
+
+    // No WebGL2: one clear message instead of a blank page.
+    const noGl = await browser.newContext(PHONE);
+    await noGl.addInitScript(() => {
+      const get = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (kind, ...rest) { return kind === 'webgl2' ? null : get.call(this, kind, ...rest); };
+    });
+    page = await noGl.newPage();
+    await page.goto(server.url);
+    const message = await page.evaluate(() => document.getElementById('fail').classList.contains('shown') && document.getElementById('fail-text').textContent);
+    check(/WebGL2/.test(message || ''), 'without WebGL2 the page says so', message);
+    await noGl.close();
+  } catch (e) {
+    check(false, 'the page test ran to its end', e.message);
+  } finally {
+    await browser.close();
+    server.proc.kill();
+  }
+  const s = sizes();
+  console.log('--- report');
+  for (const r of s.rows) console.log('  ' + r);
+  console.log(`  page total ${(s.raw / 1e6).toFixed(2)} MB, ${(s.gz / 1e6).toFixed(2)} MB gzipped (first-load transfer)`);
+  for (const [k, v] of Object.entries(report)) console.log(`  ${k} ${typeof v === 'number' ? v.toFixed(1) : v}`);
+  process.exit(failures ? 1 : 0);
+})();
