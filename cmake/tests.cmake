@@ -26,6 +26,10 @@ endforeach()
 
 # The demo player finishes every level of the shipped content headless.
 add_test(NAME demo_all_levels COMMAND groundwork demo --headless --content ${CMAKE_SOURCE_DIR}/content)
+# The demo player's run of every level, recorded at the input layer, replays to the same state.
+add_test(NAME replay_all_levels
+  COMMAND ${CMAKE_COMMAND} -DGROUNDWORK=$<TARGET_FILE:groundwork> -DCONTENT=${CMAKE_SOURCE_DIR}/content
+          -DWORK=${CMAKE_BINARY_DIR}/replay-all-levels -P ${CMAKE_SOURCE_DIR}/tests/replay/all_levels.cmake)
 if(EMSCRIPTEN)
   return()
 endif()

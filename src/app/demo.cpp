@@ -11,6 +11,7 @@
 #include "app/app_types.h"
 #include "app/args.h"
 #include "app/demo_player.h"
+#include "app/replay.h"
 #include "flow/cut_scene_handler.h"
 #include "flow/game_manager.h"
 #include "flow/level_manager.h"
@@ -74,7 +75,8 @@ public:
             result_.why = "time limit reached";
             return ended_();
         }
-        engine_.frame(options_.frameSeconds);
+        if (options_.recorder) options_.recorder->frame(engine_, options_.frameSeconds);
+        else engine_.frame(options_.frameSeconds);
         return std::nullopt;
     }
 
@@ -101,6 +103,7 @@ private:
         boot.dataDir = options_.dataDir;
         boot.startScene = "GamePlay";
         boot.mode = level_.mode;
+        if (options_.recorder) options_.recorder->booting(boot, level_);
         if (!engine_.boot(boot)) {
             result.why = "the gameplay scene could not start";
             for (auto& line : engine_.log().lines())
@@ -167,11 +170,13 @@ private:
             demo_ = player;
             logCursor_ = engine_.log().lines().size();
             player->setActive(true);
+            if (options_.recorder) options_.recorder->activated(*player);
         }
         // A player reads the briefing and closes it once it shows (the frame after the interface
         // came up, when the briefing has started), so the camera shows the work.
         if (!briefingClosed_ && ++framesPlayed_ > 2)
             if (Node* close = engine_.find(kBriefingClose); close && close->activeInHierarchy()) {
+                if (options_.recorder) options_.recorder->clicked(*close);
                 PointerInput(engine_).click(*close);
                 briefingClosed_ = true;
             }
@@ -357,6 +362,7 @@ int demo(int argc, char** argv, std::ostream& out) {
     bool echo = false;
     int frames = 0;                    // window: stop after this many frames (with --screenshot: its PNG)
     std::filesystem::path screenshot;
+    std::filesystem::path record;      // headless, one level: its replay
     for (int i = 2; i < argc; ++i) {
         std::string a = argv[i], v;
         if (a == "--level") {
@@ -371,6 +377,7 @@ int demo(int argc, char** argv, std::ostream& out) {
         else if (a == "--content") { if (!flagValue(i, argc, argv, v)) return 2; options.contentDir = v; }
         else if (a == "--data-dir") { if (!flagValue(i, argc, argv, v)) return 2; dataDir = v; }
         else if (a == "--log") echo = true;
+        else if (a == "--record") { if (!flagValue(i, argc, argv, v)) return 2; record = v; }
         else if (a == "--frames") {
             if (!flagValue(i, argc, argv, v)) return 2;
             try { frames = std::stoi(v); } catch (...) { std::fprintf(stderr, "groundwork demo: --frames needs a number\n"); return 2; }
@@ -378,6 +385,12 @@ int demo(int argc, char** argv, std::ostream& out) {
         else { std::fprintf(stderr, "groundwork demo: unknown argument '%s'\n", a.c_str()); return 2; }
     }
     if (options.levels.empty()) options.levels = allDemoLevels();
+    if (!record.empty() && (!headless || options.levels.size() != 1)) {
+        std::fprintf(stderr, "groundwork demo: --record needs --headless and one --level M:N\n");
+        return 2;
+    }
+    std::optional<DemoRecorder> recorder;
+    if (!record.empty()) options.recorder = &recorder.emplace(record);
 
     PrivateFolder privateFolder;
     options.dataDir = dataDir.empty() ? privateFolder.path() : fs::path(dataDir);
@@ -392,8 +405,9 @@ int demo(int argc, char** argv, std::ostream& out) {
         engine.log().setEcho(echo);
         DemoSequence sequence(engine, options, out);
         while (sequence.frame()) {}
+        bool recorded = !recorder || recorder->finish(engine, out);
         if (engine.booted()) engine.shutdown(true);
-        return sequence.allComplete() ? 0 : 1;
+        return sequence.allComplete() && recorded ? 0 : 1;
     }
     // In the window: the attract mode, each frame drawn in real time.
     AttractMode attract(options, out, echo);

@@ -21,6 +21,8 @@ class Registry;
 
 namespace gw::app {
 
+class DemoRecorder;
+
 // One level of a mode.
 struct DemoLevel {
     int mode = 1;                      // GameMode, 1 or 2
@@ -43,6 +45,8 @@ struct DemoOptions {
     double interfaceLimit = 60;                    // unscaled seconds for the interface to come up
     double levelLimit = 600;                       // unscaled seconds for a level to end
     double afterPlanLimit = 90;                    // unscaled seconds to complete once the plan is done (the pour takes 57 s)
+    // Set: records the level's run as a replay (one level).
+    DemoRecorder* recorder = nullptr;
     // Called after every frame (the window renders and pumps events there); false ends the demo.
     std::function<bool(Engine&)> eachFrame;
 };
@@ -56,8 +60,9 @@ std::vector<DemoLevel> allDemoLevels();
 // Stops early when eachFrame returns false.
 std::vector<DemoResult> runDemo(Engine& engine, const DemoOptions& options, std::ostream& out);
 
-// `groundwork demo [--level M:N] [--headless] [--content DIR] [--data-dir DIR] [--log]`;
-// exit 0 only when every requested level completed.
+// `groundwork demo [--level M:N] [--headless] [--content DIR] [--data-dir DIR] [--log]
+// [--record FILE]`; exit 0 only when every requested level completed (and the replay of the one
+// level recorded headless was written).
 int demo(int argc, char** argv, std::ostream& out);
 
 } // namespace gw::app

@@ -9,6 +9,7 @@
 #include "app/args.h"
 #include "app/demo.h"
 #include "app/play.h"
+#include "app/replay.h"
 #include "app/runner.h"
 #include "app/app_types.h"
 #include "platform/core/engine.h"
@@ -24,7 +25,8 @@ int usage() {
                  "                       [--scene NAME] [--mode 1|2] [--size WxH] [--log]\n"
                  "       groundwork run [--content DIR] [--data-dir DIR] [--log] FILE.scn...\n"
                  "       groundwork check [CONTENT_DIR]\n"
-                 "       groundwork demo [--level M:N] [--headless] [--content DIR] [--data-dir DIR] [--log]\n");
+                 "       groundwork demo [--level M:N] [--headless] [--content DIR] [--data-dir DIR] [--log] [--record FILE]\n"
+                 "       groundwork replay FILE [--headless] [--speed K] [--content DIR]\n");
     return 2;
 }
 
@@ -69,5 +71,6 @@ int main(int argc, char** argv) {
     if (cmd == "run") return run(argc, argv);
     if (cmd == "play") return gw::app::play(argc, argv);
     if (cmd == "demo") return gw::app::demo(argc, argv, std::cout);
+    if (cmd == "replay") return gw::app::replay(argc, argv, std::cout);
     return usage();
 }

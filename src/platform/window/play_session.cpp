@@ -177,7 +177,7 @@ bool PlaySession::Impl::driverFrame() {
         return false;
     }
     if (realTime_ && options_.selfPaced) {
-        auto due = last_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(dt));
+        auto due = last_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(dt / options_.speed));
         std::this_thread::sleep_until(due);
         last_ = std::max(due, std::chrono::steady_clock::now() - std::chrono::milliseconds(100));
     }
@@ -226,7 +226,7 @@ bool PlaySession::Impl::pumpEvents() {
     bool open = true;
     SDL_Event e;
     while (SDL_PollEvent(&e))
-        if (!handle(e)) open = false;
+        if (options_.watchOnly ? e.type == SDL_QUIT : !handle(e)) open = false;
     return open;
 }
 

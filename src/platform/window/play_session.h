@@ -37,6 +37,8 @@ struct PlayOptions {
     int width = 1280, height = 720;       // window size, points
     FrameDriver* driver = nullptr;        // set: it runs the frames instead of the booted game
     bool selfPaced = true;                // sleep to keep a driver's frames in real time (off when a host callback paces)
+    double speed = 1;                     // a self-paced driver's frames at this many times real time
+    bool watchOnly = false;               // the driver's frames take no input from the player (a replay)
 };
 
 class PlaySession {

@@ -1,0 +1,44 @@
+#include "platform/input/replay_recorder.h"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "platform/core/engine.h"
+
+namespace gw {
+
+ReplayRecorder::ReplayRecorder(const ReplayHeader& header, std::set<std::string> skippedScripts)
+    : writer_(header), hasher_(std::move(skippedScripts)) {}
+
+void ReplayRecorder::frameDone(Engine& engine, double seconds) {
+    if (ended_) return;
+    writer_.frame(seconds);
+    double t = engine.time();
+    auto second = static_cast<std::uint32_t>(t > 0 ? std::floor(t) : 0);
+    if (second > lastSecond_) {
+        lastSecond_ = second;
+        writer_.checkpoint(table_.take(hasher_.state(engine), second));
+    }
+}
+
+void ReplayRecorder::end(Engine& engine) {
+    if (ended_) return;
+    double t = engine.time();
+    auto second = static_cast<std::uint32_t>(t > 0 ? std::floor(t) : 0);
+    writer_.end(writer_.frames(), table_.take(hasher_.state(engine), second));
+    ended_ = true;
+}
+
+std::optional<std::string> ReplayChecker::check(Engine& engine, const ReplayCheckpoint& recorded) {
+    SceneState state = hasher_.state(engine);
+    table_.apply(recorded);
+    if (state.hash == recorded.hash) return std::nullopt;
+    std::size_t i = table_.firstDifference(state);
+    std::string what = i < state.order.size()
+                           ? state.order[i]->path()
+                           : fmt::format("the scene ({} nodes, {} recorded)", state.nodes.size(), recorded.nodeCount);
+    return fmt::format("differs at {} s: {}", recorded.second, what);
+}
+
+} // namespace gw
