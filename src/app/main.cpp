@@ -22,7 +22,7 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: groundwork play [--content DIR] [--data-dir DIR] [--frames N] [--screenshot FILE]\n"
-                 "                       [--scene NAME] [--mode 1|2] [--size WxH] [--log]\n"
+                 "                       [--scene NAME] [--mode 1|2] [--size WxH] [--log] [--record FILE]\n"
                  "       groundwork run [--content DIR] [--data-dir DIR] [--log] FILE.scn...\n"
                  "       groundwork check [CONTENT_DIR]\n"
                  "       groundwork demo [--level M:N] [--headless] [--content DIR] [--data-dir DIR] [--log] [--record FILE]\n"

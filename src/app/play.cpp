@@ -50,7 +50,8 @@ int play(int argc, char** argv) {
                 std::fprintf(stderr, "groundwork play: --size needs WIDTHxHEIGHT, e.g. 1280x720\n");
                 return 2;
             }
-        } else if (a == "--log") options.echoLog = true;
+        } else if (a == "--record") { if (!flagValue(i, argc, argv, v)) return 2; options.record = v; }
+        else if (a == "--log") options.echoLog = true;
         else { std::fprintf(stderr, "groundwork play: unknown argument '%s'\n", a.c_str()); return 2; }
     }
     if (!options.screenshot.empty() && options.frames <= 0) {

@@ -15,6 +15,7 @@
 #include "game/game_registry.h"
 #include "platform/core/engine.h"
 #include "platform/core/registry.h"
+#include "platform/ads/house_ads.h"
 #include "platform/input/device_axes.h"
 #include "platform/input/focus_pause.h"
 #include "platform/input/panel_layout.h"
@@ -34,12 +35,8 @@ const char* const kPlayerType = "DemoPlayer";   // the scripts that stand for th
 
 std::set<std::string> playerTypes() { return {kPlayerType}; }
 
-std::string fileText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+// A demo recording leaves the demo player out of its states; a player's session has none at work.
+std::set<std::string> skippedIn(const ReplayHeader& h) { return h.kind == "demo" ? playerTypes() : std::set<std::string>(); }
 
 // The demo player's place during a replay: at its update it gives the inputs recorded there.
 class ReplayFeed : public NodeScript {
@@ -87,7 +84,7 @@ class ReplayRun {
 public:
     ReplayRun(Engine& engine, const Replay& replay, fs::path contentDir)
         : engine_(engine), replay_(replay), contentDir_(std::move(contentDir)), screen_(replayScreen(replay.header)),
-          layout_(engine), router_(engine, pointer_, &layout_), checker_(playerTypes()) {}
+          layout_(engine), router_(engine, pointer_, &layout_, &ads_), checker_(skippedIn(replay.header)) {}
 
     // The program start the recording made; false with the line in `outcome`.
     bool start() {
@@ -104,6 +101,9 @@ public:
         boot.startScene = h.scene;
         boot.seed = h.seed;
         if (h.mode > 0) boot.mode = h.mode;
+#if GW_ADS_ENABLED
+        if (replay_.header.kind == "play") engine_.ads().setService(&ads_);
+#endif
         if (!engine_.boot(boot)) return fail("the recorded start scene could not start");
         router_.setScreen(screen_);
         return true;
@@ -133,6 +133,7 @@ public:
             devices_.apply(engine_, pointer_);
         }
         engine_.frame(f.seconds);
+        if (play) ads_.advance(f.seconds);
         if (feed) feed->due.clear();
         if (f.check)
             if (auto d = checker_.check(engine_, *f.check)) return fail(*d);
@@ -159,6 +160,7 @@ private:
     fs::path contentDir_;
     ScreenSpace screen_;
     ScratchFolder folder_;
+    HouseAds ads_;
     PointerInput pointer_{engine_};
     PanelLayout layout_;
     TouchRouter router_;
@@ -216,15 +218,9 @@ DemoRecorder::DemoRecorder(fs::path file) : file_(std::move(file)) {}
 DemoRecorder::~DemoRecorder() = default;
 
 void DemoRecorder::booting(const BootOptions& boot, const DemoLevel& level) {
-    ReplayHeader h;
-    h.content = contentHash(boot.contentDir);
-    h.seed = boot.seed;
-    h.kind = "demo";
-    h.scene = boot.startScene;
-    h.mode = boot.mode.value_or(0);
+    ReplayHeader h = sessionHeader(boot, ScreenSpace(), "demo");
     h.demoMode = level.mode;
     h.demoLevel = level.level;
-    h.settings = fileText(boot.dataDir / "settings.json");
     recorder_ = std::make_unique<ReplayRecorder>(h, playerTypes());
     plans_.clear();
 }

@@ -4,9 +4,30 @@
 
 #include <fmt/format.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "platform/core/engine.h"
+#include "platform/input/screen_space.h"
 
 namespace gw {
+
+ReplayHeader sessionHeader(const BootOptions& boot, const ScreenSpace& screen, const std::string& kind) {
+    ReplayHeader h;
+    h.content = contentHash(boot.contentDir);
+    h.seed = boot.seed;
+    h.kind = kind;
+    h.scene = boot.startScene;
+    h.mode = boot.mode.value_or(0);
+    h.screenWidth = screen.width;
+    h.screenHeight = screen.height;
+    h.screenScale = screen.scale;
+    std::ifstream in(boot.dataDir / "settings.json", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    h.settings = text.str();
+    return h;
+}
 
 ReplayRecorder::ReplayRecorder(const ReplayHeader& header, std::set<std::string> skippedScripts)
     : writer_(header), hasher_(std::move(skippedScripts)) {}

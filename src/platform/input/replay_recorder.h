@@ -13,6 +13,12 @@
 namespace gw {
 
 class Engine;
+struct BootOptions;
+struct ScreenSpace;
+
+// The header of a session about to start with `boot` (before the program start reads the
+// settings): the content's hash, the seed, the start and the settings file as it stands.
+ReplayHeader sessionHeader(const BootOptions& boot, const ScreenSpace& screen, const std::string& kind);
 
 class ReplayRecorder {
 public:

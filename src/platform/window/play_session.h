@@ -39,6 +39,7 @@ struct PlayOptions {
     bool selfPaced = true;                // sleep to keep a driver's frames in real time (off when a host callback paces)
     double speed = 1;                     // a self-paced driver's frames at this many times real time
     bool watchOnly = false;               // the driver's frames take no input from the player (a replay)
+    std::filesystem::path record;         // set: the session (without a driver) is recorded there as a replay
 };
 
 class PlaySession {
