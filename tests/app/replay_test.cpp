@@ -10,6 +10,7 @@
 
 #include "app/demo.h"
 #include "platform/input/replay_format.h"
+#include "support/test_world.h"
 
 namespace gw::app {
 namespace {
@@ -48,9 +49,7 @@ void writeBytes(const fs::path& f, const std::string& bytes) {
 class DemoReplay : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        dir_ = fs::temp_directory_path() / "groundwork-replay-test";
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = test::freshDir("replay");
         recorded_ = runCommand(demo, {"groundwork", "demo", "--headless", "--content", GW_CONTENT_DIR, "--level", "1:2",
                                       "--record", file().string()});
     }

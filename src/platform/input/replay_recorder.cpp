@@ -1,6 +1,7 @@
 #include "platform/input/replay_recorder.h"
 
 #include <cmath>
+#include <ctime>
 
 #include <fmt/format.h>
 
@@ -49,6 +50,24 @@ void ReplayRecorder::end(Engine& engine) {
     auto second = static_cast<std::uint32_t>(t > 0 ? std::floor(t) : 0);
     writer_.end(writer_.frames(), table_.take(hasher_.state(engine), second));
     ended_ = true;
+}
+
+bool ReplayRecorder::saveSoFar(Engine& engine, const std::filesystem::path& file, std::string* error) const {
+    ReplayRecorder copy = *this;
+    copy.end(engine);
+    return copy.save(file, error);
+}
+
+std::filesystem::path savedReplayFile(const std::filesystem::path& dataDir) {
+    std::filesystem::path dir = dataDir / "replays";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    std::time_t now = std::time(nullptr);
+    char stamp[32] = "replay";
+    if (std::tm* t = std::localtime(&now)) std::strftime(stamp, sizeof stamp, "replay-%Y%m%d-%H%M%S", t);
+    std::filesystem::path file = dir / (std::string(stamp) + ".gwr");
+    for (int n = 2; std::filesystem::exists(file, ec); ++n) file = dir / fmt::format("{}-{}.gwr", stamp, n);
+    return file;
 }
 
 std::optional<std::string> ReplayChecker::check(Engine& engine, const ReplayCheckpoint& recorded) {

@@ -32,6 +32,10 @@ public:
     void end(Engine& engine);
     bool ended() const { return ended_; }
 
+    // The session so far as a replay file of its own, ending with the state now (call between
+    // frames, after frameDone); the recording goes on.
+    bool saveSoFar(Engine& engine, const std::filesystem::path& file, std::string* error) const;
+
     const ReplayWriter& writer() const { return writer_; }
     bool save(const std::filesystem::path& file, std::string* error) const { return writer_.save(file, error); }
 
@@ -42,6 +46,10 @@ private:
     std::uint32_t lastSecond_ = 0;
     bool ended_ = false;
 };
+
+// A new file name for a replay saved during play: DATA/replays/replay-YYYYMMDD-HHMMSS[-N].gwr
+// (the folder made if need be).
+std::filesystem::path savedReplayFile(const std::filesystem::path& dataDir);
 
 class ReplayChecker {
 public:

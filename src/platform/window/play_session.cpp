@@ -77,6 +77,7 @@ private:
     void record(ReplayEventKind kind, int id = 0, float value = 0, const std::string& name = "");
     Vec2 handOn(ReplayEventKind kind, int id, Vec2 pixel, float value = 0);
     void leaveFocus(bool background);
+    void saveReplay();                     // the session so far into the data folder's replays
     void comeBack();
     bool driverFrame();
     enum class Shown { Go, Last, Failed };   // keep going, the last frame was shown, the screenshot failed
@@ -99,6 +100,7 @@ private:
     DeviceAxes devices_;
     FocusPause focus_;
     std::unique_ptr<ReplayRecorder> recorder_;
+    bool saveReplay_ = false;              // F9: after this frame
     std::map<SDL_FingerID, int> fingers_;
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
     bool mouseDown_ = false;
@@ -138,7 +140,8 @@ bool PlaySession::Impl::start() {
     engine_.linkOpener = [](const std::string& url) { SDL_OpenURL(url.c_str()); };
     last_ = std::chrono::steady_clock::now();
     router_.setScreen(window_.screen());
-    if (!options_.driver && !options_.record.empty())
+    // The session is always recorded in memory (a few bytes a frame): F9 saves it so far.
+    if (!options_.driver)
         recorder_ = std::make_unique<ReplayRecorder>(sessionHeader(options_.boot, window_.screen(), "play"), std::set<std::string>());
     if (!options_.driver && !engine_.boot(options_.boot)) {
         for (auto& l : engine_.log().lines()) std::fprintf(stderr, "%s\n", l.c_str());
@@ -170,6 +173,7 @@ bool PlaySession::Impl::gameFrame() {
     devices_.apply(engine_, pointer_);
     engine_.frame(dt);
     if (recorder_) recorder_->frameDone(engine_, dt);
+    if (saveReplay_ && recorder_) saveReplay();
     Shown shown = present(screen, dt);
     if (shown == Shown::Go) return true;
     state_ = shown == Shown::Failed ? State::Failed : State::Done;
@@ -215,7 +219,7 @@ int PlaySession::Impl::finish() {
         } else {
             std::string error;
             if (recorder_) recorder_->end(engine_);
-            if (recorder_ && !recorder_->save(options_.record, &error)) {
+            if (recorder_ && !options_.record.empty() && !recorder_->save(options_.record, &error)) {
                 std::fprintf(stderr, "groundwork play: %s\n", error.c_str());
                 state_ = State::Failed;
             }
@@ -267,6 +271,14 @@ Vec2 PlaySession::Impl::handOn(ReplayEventKind kind, int id, Vec2 pixel, float v
         recorder_->event(e);
     }
     return canvasToPixel(screen, canvas);
+}
+
+void PlaySession::Impl::saveReplay() {
+    saveReplay_ = false;
+    std::filesystem::path file = savedReplayFile(engine_.bootOptions().dataDir);
+    std::string error;
+    if (recorder_->saveSoFar(engine_, file, &error)) engine_.log().write("replay saved: " + file.string());
+    else engine_.log().warn("replay not saved: " + error);
 }
 
 void PlaySession::Impl::leaveFocus(bool background) {
@@ -321,7 +333,7 @@ Overlay PlaySession::Impl::overlay(double elapsed) const {
     o.ads = &ads_;
     if (help_) {
         o.help = devices_.helpLines();
-        o.help.push_back("F1  this help      F2  arrange the controls      F11  fullscreen");
+        o.help.push_back("F1  this help      F2  arrange the controls      F9  save a replay      F11  fullscreen");
         o.helpTitle = "Keys";
     }
     if (layout_.editing()) o.hint = "Arranging controls: drag to move, mouse wheel to resize, F2 when done";
@@ -376,6 +388,7 @@ bool PlaySession::Impl::handle(const SDL_Event& e) {
         if (down && !e.key.repeat) {
             if (k == SDLK_F11 || (k == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) { window_.toggleFullscreen(); break; }
             if (k == SDLK_F1) { help_ = !help_; break; }
+            if (k == SDLK_F9) { saveReplay_ = true; break; }
             if (k == SDLK_F2) { layout_.setEditing(!layout_.editing()); router_.cancel(); break; }
         }
         if (!e.key.repeat) {
