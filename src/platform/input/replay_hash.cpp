@@ -20,9 +20,17 @@ constexpr std::uint64_t kPrime = 1099511628211ull;
 
 struct Fnv {
     std::uint64_t h = kOffset;
+    // Eight bytes a step (FNV-1a over words, with a rotation so high bits reach low ones).
     void bytes(const void* data, std::size_t n) {
         auto* p = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * kPrime;
+        std::size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p + i, 8);
+            h = (h ^ w) * kPrime;
+            h ^= h >> 29;
+        }
+        for (; i < n; ++i) h = (h ^ p[i]) * kPrime;
     }
     void text(const std::string& s) {
         std::uint64_t n = s.size();
@@ -31,6 +39,31 @@ struct Fnv {
     }
     template <class T> void value(const T& v) { bytes(&v, sizeof v); }
 };
+
+// A field's value, walked without writing it out as text.
+void hashJson(Fnv& f, const Json& j) {
+    auto type = static_cast<std::uint8_t>(j.type());
+    f.value(type);
+    switch (j.type()) {
+    case Json::value_t::boolean: f.value(j.get<bool>()); break;
+    case Json::value_t::number_integer: f.value(j.get<std::int64_t>()); break;
+    case Json::value_t::number_unsigned: f.value(j.get<std::uint64_t>()); break;
+    case Json::value_t::number_float: f.value(j.get<double>()); break;
+    case Json::value_t::string: f.text(j.get_ref<const std::string&>()); break;
+    case Json::value_t::array:
+        f.value(static_cast<std::uint64_t>(j.size()));
+        for (auto& e : j) hashJson(f, e);
+        break;
+    case Json::value_t::object:
+        f.value(static_cast<std::uint64_t>(j.size()));
+        for (auto& [k, v] : j.items()) {
+            f.text(k);
+            hashJson(f, v);
+        }
+        break;
+    default: break;
+    }
+}
 
 // Each node's own hash goes into the state; the whole scene's from every node's full hash.
 void walk(const Node& node, std::uint32_t depth, const std::set<std::string>& skipped, SceneState& out, Fnv& whole) {
@@ -52,7 +85,7 @@ void walk(const Node& node, std::uint32_t depth, const std::set<std::string>& sk
         f.value(c->enabled());
         for (const FieldInfo& field : type.fields) {
             f.text(field.name);
-            f.text(field.get(*c).dump());
+            hashJson(f, field.get(*c));
         }
     }
     std::uint64_t h = f.h ^ (f.h >> 32);
