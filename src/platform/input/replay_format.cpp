@@ -19,6 +19,7 @@ constexpr std::uint8_t kName = 0x10;           // defines the next name id
 constexpr std::uint8_t kCheckpoint = 0x50;
 constexpr std::uint8_t kEnd = 0x51;
 constexpr std::uint8_t kInFrame = 0x80;        // event tag bit: given during the frame
+constexpr std::uint64_t kMostNodes = 1u << 24;
 
 void putVarint(std::string& out, std::uint64_t v) {
     while (v >= 0x80) {
@@ -128,7 +129,10 @@ private:
 void readPayload(Cursor& in, ReplayCheckpoint& c) {
     c.second = static_cast<std::uint32_t>(in.varint());
     c.hash = in.raw<std::uint64_t>();
-    c.nodeCount = static_cast<std::uint32_t>(in.varint());
+    std::uint64_t nodes = in.varint();
+    // A playback keeps a hash per node: a count no scene comes near is a damaged file.
+    if (nodes > kMostNodes) in.damaged(fmt::format("{} nodes in a checkpoint", nodes));
+    c.nodeCount = static_cast<std::uint32_t>(nodes);
     std::uint64_t changed = in.varint();
     if (changed > c.nodeCount) in.damaged("more changed nodes than nodes");
     std::uint64_t index = 0;

@@ -101,6 +101,16 @@ TEST(ReplayFormat, EveryTruncationIsRefused) {
     }
 }
 
+// A checkpoint claiming billions of nodes would have the playback allocate a table for them.
+TEST(ReplayFormat, AnImplausibleNodeCountIsDamage) {
+    ReplayWriter writer{ReplayHeader()};
+    writer.frame(1.0 / 60);
+    writer.end(1, ReplayCheckpoint{0, 1, 4000000000u, {}});
+    ReplayRead read = parseReplay(writer.bytes(), "big");
+    EXPECT_FALSE(read.replay);
+    EXPECT_EQ(read.error.rfind("big is damaged at byte ", 0), 0u) << read.error;
+}
+
 TEST(ReplayFormat, AnHourOfEvenFramesTakesAByteAFrame) {
     ReplayHeader h;
     ReplayWriter writer(h);
