@@ -59,6 +59,7 @@ int play(int argc, char** argv) {
         return 2;
     }
     options.boot.dataDir = gw::SettingsStore::dataDirectory(dataDir);
+    options.saveReplayControl = "/MainCanvas/InPlay/Pause";      // a long press on the pause button saves a replay
     auto registry = std::make_unique<gw::Registry>();
     gw::registerAppTypes(*registry);
     return gw::runPlayLoop(std::move(registry), options);

@@ -1,9 +1,11 @@
 // A session in the window (SDL's offscreen driver, real time, so frames of varied length) with
 // synthetic touches, a key and a focus loss, recorded by the play session and replayed headless:
-// the replay ends with the recorded state. Its own executable: it opens a GL context, whose
+// the replay ends with the recorded state, and so do the parts of it saved by F9 and by a long
+// press on the pause button. Its own executable: it opens a GL context, whose
 // driver keeps allocations to the end of the process.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -16,7 +18,9 @@
 #include "app/app_types.h"
 #include "app/replay.h"
 #include "platform/core/registry.h"
+#include "platform/input/pointer_input.h"
 #include "platform/input/replay_format.h"
+#include "platform/input/replay_input.h"
 #include "platform/window/play_session.h"
 #include "support/test_world.h"
 
@@ -78,7 +82,7 @@ std::string replayHeadless(const fs::path& file) {
     return std::to_string(code) + " " + out.str();
 }
 
-TEST(WindowReplay, ATouchedSessionOfVariedFramesAndTheF9SaveOfItReplayHeadless) {
+TEST(WindowReplay, ATouchedSessionOfVariedFramesAndItsSavesByKeyAndLongPressReplayHeadless) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     fs::path dir = test::freshDir("window-replay");
@@ -92,12 +96,23 @@ TEST(WindowReplay, ATouchedSessionOfVariedFramesAndTheF9SaveOfItReplayHeadless) 
     o.boot.startScene = "GamePlay";
     o.boot.mode = 2;
     o.record = dir / "session.gwr";
-    constexpr int kFrames = 220;
+    o.saveReplayControl = "/MainCanvas/InPlay/Pause";
+    constexpr int kFrames = 300;
+    int pressedAt = 0;
     {
         PlaySession session(registry, o);
         ASSERT_TRUE(session.start());
         for (int i = 0; i < kFrames; ++i) {
             playerAt(i);
+            // A long press on the pause button, from frame 210 until well past kLongPress.
+            if (i == 210 || i == 299) {
+                Node* pause = session.engine().find(o.saveReplayControl);
+                ASSERT_TRUE(pause && pause->activeInHierarchy());
+                ScreenSpace screen = session.screen();
+                Vec2 pixel = canvasToPixel(screen, PointerInput(session.engine()).centreOf(*pause));
+                pushFinger(i == 210 ? SDL_FINGERDOWN : SDL_FINGERUP, 11, pixel.x / screen.width, pixel.y / screen.height);
+                if (i == 210) pressedAt = static_cast<int>(session.engine().frameCount());
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds((i * 7) % 23));
             ASSERT_TRUE(session.tick()) << i;
         }
@@ -119,11 +134,22 @@ TEST(WindowReplay, ATouchedSessionOfVariedFramesAndTheF9SaveOfItReplayHeadless) 
 
     EXPECT_EQ(replayHeadless(o.record), "0 replay: match (" + std::to_string(kFrames) + " frames)\n");
 
-    // F9 before frame 200 saved the session up to that frame's end into the data folder.
+    // F9 before frame 200 saved the session up to that frame's end into the data folder; the
+    // long press saved it once more, a second or so after it began.
     std::vector<fs::path> saved;
     for (auto& entry : fs::directory_iterator(dir / "data" / "replays")) saved.push_back(entry.path());
-    ASSERT_EQ(saved.size(), 1u);
-    EXPECT_EQ(replayHeadless(saved[0]), "0 replay: match (201 frames)\n");
+    ASSERT_EQ(saved.size(), 2u);
+    std::vector<std::size_t> frames;
+    for (auto& f : saved) {
+        auto r = readReplay(f);
+        ASSERT_TRUE(r.replay) << r.error;
+        frames.push_back(r.replay->frames.size());
+        EXPECT_EQ(replayHeadless(f), "0 replay: match (" + std::to_string(frames.back()) + " frames)\n");
+    }
+    std::sort(frames.begin(), frames.end());
+    EXPECT_EQ(frames[0], 201u);
+    EXPECT_GT(frames[1], static_cast<std::size_t>(pressedAt));
+    EXPECT_LT(frames[1], 299u);
     fs::remove_all(dir);
 }
 

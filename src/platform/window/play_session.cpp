@@ -78,6 +78,7 @@ private:
     Vec2 handOn(ReplayEventKind kind, int id, Vec2 pixel, float value = 0);
     void leaveFocus(bool background);
     void saveReplay();                     // the session so far into the data folder's replays
+    void watchLongPress();                 // a finger held on the save-replay control
     void comeBack();
     bool driverFrame();
     enum class Shown { Go, Last, Failed };   // keep going, the last frame was shown, the screenshot failed
@@ -101,6 +102,7 @@ private:
     FocusPause focus_;
     std::unique_ptr<ReplayRecorder> recorder_;
     bool saveReplay_ = false;              // F9: after this frame
+    std::map<int, double> heldSince_;      // fingers on the save-replay control: since when (< 0: saved)
     std::map<SDL_FingerID, int> fingers_;
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
     bool mouseDown_ = false;
@@ -168,6 +170,7 @@ bool PlaySession::Impl::gameFrame() {
     last_ = now;
     if (dt > 0.1) dt = 0.1;
 
+    watchLongPress();
     ScreenSpace screen = prepareScreen();
     layout_.apply(screen);
     devices_.apply(engine_, pointer_);
@@ -279,6 +282,27 @@ void PlaySession::Impl::saveReplay() {
     std::string error;
     if (recorder_->saveSoFar(engine_, file, &error)) engine_.log().write("replay saved: " + file.string());
     else engine_.log().warn("replay not saved: " + error);
+}
+
+void PlaySession::Impl::watchLongPress() {
+    Node* control = options_.saveReplayControl.empty() ? nullptr : engine_.find(options_.saveReplayControl);
+    std::map<int, double> held;
+    if (control) {
+        std::vector<int> slots;
+        if (mouseDown_) slots.push_back(kMouseFinger);
+        for (auto& [id, slot] : fingers_) slots.push_back(slot);
+        for (int slot : slots) {
+            if (pointer_.capturedBy(slot) != control) continue;
+            auto it = heldSince_.find(slot);
+            double since = it == heldSince_.end() ? elapsed_ : it->second;
+            if (since >= 0 && elapsed_ - since >= PlayOptions::kLongPress) {
+                saveReplay_ = true;
+                since = -1;
+            }
+            held[slot] = since;
+        }
+    }
+    heldSince_.swap(held);
 }
 
 void PlaySession::Impl::leaveFocus(bool background) {
