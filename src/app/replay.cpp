@@ -350,6 +350,10 @@ int replay(int argc, char** argv, std::ostream& out) {
     window.driver = &watch;
     window.speed = speed;
     window.watchOnly = true;
+    if (r.header.kind == "play") {     // the recorded screen's shape, so the canvas fits as it did
+        window.width = static_cast<int>(r.header.screenWidth);
+        window.height = static_cast<int>(r.header.screenHeight);
+    }
     return runPlaySession(registry, window);
 }
 
