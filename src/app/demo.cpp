@@ -13,6 +13,7 @@
 #include "app/audio_capture.h"
 #include "app/demo_player.h"
 #include "app/view_measure.h"
+#include "app/replay.h"
 #include "flow/cut_scene_handler.h"
 #include "flow/game_manager.h"
 #include "flow/level_manager.h"
@@ -78,7 +79,8 @@ public:
             result_.why = "time limit reached";
             return ended_();
         }
-        engine_.frame(options_.frameSeconds);
+        if (options_.recorder) options_.recorder->frame(engine_, options_.frameSeconds);
+        else engine_.frame(options_.frameSeconds);
         if (options_.measureView && demo_.get()) view_.sample(engine_);
         return std::nullopt;
     }
@@ -107,6 +109,7 @@ private:
         boot.dataDir = options_.dataDir;
         boot.startScene = "GamePlay";
         boot.mode = level_.mode;
+        if (options_.recorder) options_.recorder->booting(boot, level_);
         if (!engine_.boot(boot)) {
             result.why = "the gameplay scene could not start";
             for (auto& line : engine_.log().lines())
@@ -170,8 +173,10 @@ private:
             // started); the controls are hidden until then.
             if (!briefingClosed_) {
                 if (auto* ui = engine_.findScript<MissionUI>(); ui && !ui->startedInternal()) return std::nullopt;
-                if (Node* close = engine_.find(kBriefingClose); close && close->activeInHierarchy())
+                if (Node* close = engine_.find(kBriefingClose); close && close->activeInHierarchy()) {
+                    if (options_.recorder) options_.recorder->clicked(*close);
                     PointerInput(engine_).click(*close);
+                }
                 briefingClosed_ = true;
             }
             Node* level = levelNode();
@@ -181,6 +186,7 @@ private:
             demo_ = player;
             logCursor_ = engine_.log().lines().size();
             player->setActive(true);
+            if (options_.recorder) options_.recorder->activated(*player);
         }
         if (isFreePlay(level_) ? countFull() : levelCompleteShown()) return std::string();
         readLog();
@@ -378,6 +384,7 @@ int demo(int argc, char** argv, std::ostream& out) {
     std::filesystem::path screenshot;
     std::filesystem::path audioOut;    // headless: the mix as a WAV file
     int width = 0, height = 0;                 // window size; 0: the window's default
+    std::filesystem::path record;      // headless, one level: its replay
     for (int i = 2; i < argc; ++i) {
         std::string a = argv[i], v;
         if (a == "--level") {
@@ -393,6 +400,7 @@ int demo(int argc, char** argv, std::ostream& out) {
         else if (a == "--data-dir") { if (!flagValue(i, argc, argv, v)) return 2; dataDir = v; }
         else if (a == "--log") echo = true;
         else if (a == "--view") options.measureView = true;
+        else if (a == "--record") { if (!flagValue(i, argc, argv, v)) return 2; record = v; }
         else if (a == "--frames") {
             if (!flagValue(i, argc, argv, v)) return 2;
             try { frames = std::stoi(v); } catch (...) { std::fprintf(stderr, "groundwork demo: --frames needs a number\n"); return 2; }
@@ -409,6 +417,12 @@ int demo(int argc, char** argv, std::ostream& out) {
         else { std::fprintf(stderr, "groundwork demo: unknown argument '%s'\n", a.c_str()); return 2; }
     }
     if (options.levels.empty()) options.levels = allDemoLevels();
+    if (!record.empty() && (!headless || options.levels.size() != 1)) {
+        std::fprintf(stderr, "groundwork demo: --record needs --headless and one --level M:N\n");
+        return 2;
+    }
+    std::optional<DemoRecorder> recorder;
+    if (!record.empty()) options.recorder = &recorder.emplace(record);
 
     PrivateFolder privateFolder;
     options.dataDir = dataDir.empty() ? privateFolder.path() : fs::path(dataDir);
@@ -425,9 +439,10 @@ int demo(int argc, char** argv, std::ostream& out) {
         auto play = [&] {
             DemoSequence sequence(engine, options, out);
             while (sequence.frame()) {}
+            bool recorded = !recorder || recorder->finish(engine, out);
             if (engine.booted()) engine.shutdown(true);
             if (options.measureView && !viewReport(sequence.results(), out)) return 1;
-            return sequence.allComplete() ? 0 : 1;
+            return sequence.allComplete() && recorded ? 0 : 1;
         };
         if (audioOut.empty()) return play();
         return captureAudio(engine, audioOut, play);

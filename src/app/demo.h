@@ -21,6 +21,8 @@ class Registry;
 
 namespace gw::app {
 
+class DemoRecorder;
+
 // One level of a mode.
 struct DemoLevel {
     int mode = 1;                      // GameMode, 1 or 2
@@ -45,6 +47,8 @@ struct DemoOptions {
     double levelLimit = 600;                       // unscaled seconds for a level to end
     bool measureView = false;                      // measure how well the camera shows the work (ViewMeasure)
     double afterPlanLimit = 90;                    // unscaled seconds to complete once the plan is done (the pour takes 57 s)
+    // Set: records the level's run as a replay (one level).
+    DemoRecorder* recorder = nullptr;
     // Called after every frame (the window renders and pumps events there); false ends the demo.
     std::function<bool(Engine&)> eachFrame;
 };
@@ -58,8 +62,9 @@ std::vector<DemoLevel> allDemoLevels();
 // Stops early when eachFrame returns false.
 std::vector<DemoResult> runDemo(Engine& engine, const DemoOptions& options, std::ostream& out);
 
-// `groundwork demo [--level M:N] [--headless [--audio-out FILE.wav]] [--view] [--size WxH] [--content DIR] [--data-dir DIR] [--log]`;
-// exit 0 only when every requested level completed. With --view, one line per level
+// `groundwork demo [--level M:N] [--headless [--audio-out FILE.wav]] [--view] [--size WxH] [--content DIR]
+// [--data-dir DIR] [--log] [--record FILE]`; exit 0 only when every requested level completed (and the
+// replay of the one level recorded headless was written). With --view, one line per level
 // ("view 1:4 96.2%") and a last one ("view: lowest 92.0% (1:8)"); exit 1 also when a level's
 // share is below 90 %.
 int demo(int argc, char** argv, std::ostream& out);

@@ -10,6 +10,7 @@
 #include "app/demo.h"
 #include "app/layout_check.h"
 #include "app/play.h"
+#include "app/replay.h"
 #include "app/runner.h"
 #include "app/app_types.h"
 #include "platform/core/engine.h"
@@ -22,10 +23,11 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: groundwork play [--content DIR] [--data-dir DIR] [--frames N] [--screenshot FILE]\n"
-                 "                       [--scene NAME] [--mode 1|2] [--size WxH] [--log]\n"
+                 "                       [--scene NAME] [--mode 1|2] [--size WxH] [--log] [--record FILE]\n"
                  "       groundwork run [--content DIR] [--data-dir DIR] [--log] FILE.scn...\n"
                  "       groundwork check [--layout] [CONTENT_DIR]\n"
-                 "       groundwork demo [--level M:N] [--headless [--audio-out FILE.wav]] [--view] [--size WxH] [--content DIR] [--data-dir DIR] [--log]\n");
+                 "       groundwork demo [--level M:N] [--headless [--audio-out FILE.wav]] [--view] [--size WxH] [--content DIR] [--data-dir DIR] [--log] [--record FILE]\n"
+                 "       groundwork replay FILE [--headless] [--speed K] [--content DIR]\n");
     return 2;
 }
 
@@ -76,5 +78,6 @@ int main(int argc, char** argv) {
     if (cmd == "run") return run(argc, argv);
     if (cmd == "play") return gw::app::play(argc, argv);
     if (cmd == "demo") return gw::app::demo(argc, argv, std::cout);
+    if (cmd == "replay") return gw::app::replay(argc, argv, std::cout);
     return usage();
 }

@@ -50,7 +50,8 @@ int play(int argc, char** argv) {
                 std::fprintf(stderr, "groundwork play: --size needs WIDTHxHEIGHT, e.g. 1280x720\n");
                 return 2;
             }
-        } else if (a == "--log") options.echoLog = true;
+        } else if (a == "--record") { if (!flagValue(i, argc, argv, v)) return 2; options.record = v; }
+        else if (a == "--log") options.echoLog = true;
         else { std::fprintf(stderr, "groundwork play: unknown argument '%s'\n", a.c_str()); return 2; }
     }
     if (!options.screenshot.empty() && options.frames <= 0) {
@@ -58,6 +59,7 @@ int play(int argc, char** argv) {
         return 2;
     }
     options.boot.dataDir = gw::SettingsStore::dataDirectory(dataDir);
+    options.saveReplayControl = "/MainCanvas/InPlay/Pause";      // a long press on the pause button saves a replay
     auto registry = std::make_unique<gw::Registry>();
     gw::registerAppTypes(*registry);
     return gw::runPlayLoop(std::move(registry), options);

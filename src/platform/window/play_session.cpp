@@ -4,6 +4,8 @@
 #include <thread>
 #include <cstdio>
 #include <map>
+#include <optional>
+#include <set>
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -14,6 +16,8 @@
 #include "platform/input/focus_pause.h"
 #include "platform/input/panel_layout.h"
 #include "platform/input/pointer_input.h"
+#include "platform/input/replay_input.h"
+#include "platform/input/replay_recorder.h"
 #include "platform/input/touch_router.h"
 #include "platform/render/renderer.h"
 #include "platform/window/click_haptics.h"
@@ -73,6 +77,14 @@ private:
     Vec2 mousePixel(int x, int y) const;
     Overlay overlay(double elapsed) const;
     bool gameFrame();
+    // Recording: the input as the game gets it. A finger's pixel is handed on as its canvas point
+    // maps back, so a replay gives the router the very same point.
+    void record(ReplayEventKind kind, int id = 0, float value = 0, const std::string& name = "");
+    Vec2 handOn(ReplayEventKind kind, int id, Vec2 pixel, float value = 0);
+    void leaveFocus(bool background);
+    void saveReplay();                     // the session so far into the data folder's replays
+    void watchLongPress();                 // a finger held on the save-replay control
+    void comeBack();
     bool driverFrame();
     enum class Shown { Go, Last, Failed };   // keep going, the last frame was shown, the screenshot failed
     bool pumpEvents();                       // false: the window was closed
@@ -94,6 +106,9 @@ private:
     DeviceAxes devices_;
     FocusPause focus_;
     ClickHaptics haptics_;
+    std::unique_ptr<ReplayRecorder> recorder_;
+    bool saveReplay_ = false;              // F9: after this frame
+    std::map<int, double> heldSince_;      // fingers on the save-replay control: since when (< 0: saved)
     std::map<SDL_FingerID, int> fingers_;
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
     bool mouseDown_ = false;
@@ -134,6 +149,10 @@ bool PlaySession::Impl::start() {
 #endif
     engine_.linkOpener = [](const std::string& url) { SDL_OpenURL(url.c_str()); };
     last_ = std::chrono::steady_clock::now();
+    router_.setScreen(window_.screen());
+    // The session is always recorded in memory (a few bytes a frame): F9 saves it so far.
+    if (!options_.driver)
+        recorder_ = std::make_unique<ReplayRecorder>(sessionHeader(options_.boot, window_.screen(), "play"), std::set<std::string>());
     if (!options_.driver && !engine_.boot(options_.boot)) {
         for (auto& l : engine_.log().lines()) std::fprintf(stderr, "%s\n", l.c_str());
         state_ = State::BootFailed;
@@ -159,6 +178,7 @@ bool PlaySession::Impl::gameFrame() {
     last_ = now;
     if (dt > 0.1) dt = 0.1;
 
+    watchLongPress();
     ScreenSpace screen = prepareScreen();
     layout_.apply(screen);
     devices_.apply(engine_, pointer_);
@@ -167,6 +187,8 @@ bool PlaySession::Impl::gameFrame() {
     // A short buzz with each click sound, where the browser can (navigator.vibrate).
     if (haptics_.clickStarted(engine_)) EM_ASM({ if (navigator.vibrate) navigator.vibrate(12); });
 #endif
+    if (recorder_) recorder_->frameDone(engine_, dt);
+    if (saveReplay_ && recorder_) saveReplay();
     Shown shown = present(screen, dt);
     if (shown == Shown::Go) return true;
     state_ = shown == Shown::Failed ? State::Failed : State::Done;
@@ -189,7 +211,7 @@ bool PlaySession::Impl::driverFrame() {
         return false;
     }
     if (realTime_ && options_.selfPaced) {
-        auto due = last_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(dt));
+        auto due = last_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(dt / options_.speed));
         std::this_thread::sleep_until(due);
         last_ = std::max(due, std::chrono::steady_clock::now() - std::chrono::milliseconds(100));
     }
@@ -216,6 +238,12 @@ int PlaySession::Impl::finish() {
             }
             if (engine_.booted()) engine_.shutdown(true);
         } else {
+            std::string error;
+            if (recorder_) recorder_->end(engine_);
+            if (recorder_ && !options_.record.empty() && !recorder_->save(options_.record, &error)) {
+                std::fprintf(stderr, "groundwork play: %s\n", error.c_str());
+                state_ = State::Failed;
+            }
             engine_.shutdown(true);
             code_ = state_ == State::Failed ? 1 : 0;
         }
@@ -230,21 +258,86 @@ int PlaySession::Impl::finish() {
 void PlaySession::Impl::setHidden(bool hidden) {
     if (state_ != State::Running) return;
     if (hidden) {
-        focus_.leave(engine_, true);
+        leaveFocus(true);
         router_.cancel();
+        record(ReplayEventKind::FingersCancelled);
         devices_.releaseAll();
+        record(ReplayEventKind::DevicesReleased);
         fingers_.clear();
         mouseDown_ = false;
     } else {
-        focus_.comeBack(engine_);
+        comeBack();
     }
+}
+
+void PlaySession::Impl::record(ReplayEventKind kind, int id, float value, const std::string& name) {
+    if (!recorder_) return;
+    ReplayEvent e;
+    e.kind = kind;
+    e.id = id;
+    e.value = value;
+    e.name = name;
+    recorder_->event(e);
+}
+
+Vec2 PlaySession::Impl::handOn(ReplayEventKind kind, int id, Vec2 pixel, float value) {
+    const ScreenSpace& screen = router_.screen();
+    Vec2 canvas = screen.toCanvas(pixel);
+    if (recorder_) {
+        ReplayEvent e;
+        e.kind = kind;
+        e.id = id;
+        e.point = canvas;
+        e.value = value;
+        recorder_->event(e);
+    }
+    return canvasToPixel(screen, canvas);
+}
+
+void PlaySession::Impl::saveReplay() {
+    saveReplay_ = false;
+    std::filesystem::path file = savedReplayFile(engine_.bootOptions().dataDir);
+    std::string error;
+    if (recorder_->saveSoFar(engine_, file, &error)) engine_.log().write("replay saved: " + file.string());
+    else engine_.log().warn("replay not saved: " + error);
+}
+
+void PlaySession::Impl::watchLongPress() {
+    Node* control = options_.saveReplayControl.empty() ? nullptr : engine_.find(options_.saveReplayControl);
+    std::map<int, double> held;
+    if (control) {
+        std::vector<int> slots;
+        if (mouseDown_) slots.push_back(kMouseFinger);
+        for (auto& [id, slot] : fingers_) slots.push_back(slot);
+        for (int slot : slots) {
+            if (pointer_.capturedBy(slot) != control) continue;
+            auto it = heldSince_.find(slot);
+            double since = it == heldSince_.end() ? elapsed_ : it->second;
+            if (since >= 0 && elapsed_ - since >= PlayOptions::kLongPress) {
+                saveReplay_ = true;
+                since = -1;
+            }
+            held[slot] = since;
+        }
+    }
+    heldSince_.swap(held);
+}
+
+void PlaySession::Impl::leaveFocus(bool background) {
+    focus_.leave(engine_, background);
+    record(ReplayEventKind::Focus, background ? 2 : 1);
+}
+
+void PlaySession::Impl::comeBack() {
+    focus_.comeBack(engine_);
+    record(ReplayEventKind::Focus, 0);
 }
 
 bool PlaySession::Impl::pumpEvents() {
     bool open = true;
     SDL_Event e;
     while (SDL_PollEvent(&e))
-        if (!handle(e)) open = false;
+        if (options_.watchOnly ? e.type == SDL_QUIT : !handle(e)) open = false;
     return open;
 }
 
@@ -290,7 +383,7 @@ Overlay PlaySession::Impl::overlay(double elapsed) const {
     o.ads = &ads_;
     if (help_) {
         o.help = devices_.helpLines();
-        o.help.push_back("F1  this help      F2  arrange the controls      F11  fullscreen");
+        o.help.push_back("F1  this help      F2  arrange the controls      F9  save a replay      F11  fullscreen");
         o.helpTitle = "Keys";
     }
     if (layout_.editing()) o.hint = "Arranging controls: drag to move, mouse wheel to resize, F2 when done";
@@ -322,23 +415,25 @@ bool PlaySession::Impl::handle(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            focus_.leave(engine_, false);
+            leaveFocus(false);
             router_.cancel();
+            record(ReplayEventKind::FingersCancelled);
             devices_.releaseAll();
+            record(ReplayEventKind::DevicesReleased);
             mouseDown_ = false;
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_HIDDEN: focus_.leave(engine_, true); break;
+        case SDL_WINDOWEVENT_HIDDEN: leaveFocus(true); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_RESTORED:
         // Shown again: a browser tab delivers its hidden and shown events together when it
         // comes back (a hidden page runs no frames), and the last one must win.
-        case SDL_WINDOWEVENT_SHOWN: focus_.comeBack(engine_); break;
+        case SDL_WINDOWEVENT_SHOWN: comeBack(); break;
         default: break;
         }
         break;
-    case SDL_APP_WILLENTERBACKGROUND: focus_.leave(engine_, true); break;
-    case SDL_APP_DIDENTERFOREGROUND: focus_.comeBack(engine_); break;
+    case SDL_APP_WILLENTERBACKGROUND: leaveFocus(true); break;
+    case SDL_APP_DIDENTERFOREGROUND: comeBack(); break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         bool down = e.type == SDL_KEYDOWN;
@@ -346,11 +441,15 @@ bool PlaySession::Impl::handle(const SDL_Event& e) {
         if (down && !e.key.repeat) {
             if (k == SDLK_F11 || (k == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) { window_.toggleFullscreen(); break; }
             if (k == SDLK_F1) { help_ = !help_; break; }
+            if (k == SDLK_F9) { saveReplay_ = true; break; }
             if (k == SDLK_F2) { layout_.setEditing(!layout_.editing()); router_.cancel(); break; }
         }
         if (!e.key.repeat) {
             std::string name = keyName(k);
-            if (!name.empty()) devices_.setKey(name, down);
+            if (!name.empty()) {
+                devices_.setKey(name, down);
+                record(ReplayEventKind::Key, down ? 1 : 0, 0, name);
+            }
         }
         break;
     }
@@ -371,31 +470,31 @@ void PlaySession::Impl::pointerEvent(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
         mouseDown_ = true;
-        router_.down(kMouseFinger, mousePixel(e.button.x, e.button.y));
+        router_.down(kMouseFinger, handOn(ReplayEventKind::FingerDown, kMouseFinger, mousePixel(e.button.x, e.button.y)));
         break;
     case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) return;
-        router_.move(kMouseFinger, mousePixel(e.motion.x, e.motion.y));
+        router_.move(kMouseFinger, handOn(ReplayEventKind::FingerMove, kMouseFinger, mousePixel(e.motion.x, e.motion.y)));
         break;
     case SDL_MOUSEBUTTONUP:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) return;
         mouseDown_ = false;
-        router_.up(kMouseFinger, mousePixel(e.button.x, e.button.y));
+        router_.up(kMouseFinger, handOn(ReplayEventKind::FingerUp, kMouseFinger, mousePixel(e.button.x, e.button.y)));
         break;
     case SDL_MOUSEWHEEL: {
         int x = 0, y = 0;
         SDL_GetMouseState(&x, &y);
-        router_.wheel(mousePixel(x, y), static_cast<float>(e.wheel.y));
+        router_.wheel(handOn(ReplayEventKind::Wheel, 0, mousePixel(x, y), static_cast<float>(e.wheel.y)), static_cast<float>(e.wheel.y));
         break;
     }
     case SDL_FINGERDOWN:
-        router_.down(fingerSlot(e.tfinger.fingerId), Vec2(e.tfinger.x * dw, e.tfinger.y * dh));
+        router_.down(fingerSlot(e.tfinger.fingerId), handOn(ReplayEventKind::FingerDown, fingerSlot(e.tfinger.fingerId), Vec2(e.tfinger.x * dw, e.tfinger.y * dh)));
         break;
     case SDL_FINGERMOTION:
-        router_.move(fingerSlot(e.tfinger.fingerId), Vec2(e.tfinger.x * dw, e.tfinger.y * dh));
+        router_.move(fingerSlot(e.tfinger.fingerId), handOn(ReplayEventKind::FingerMove, fingerSlot(e.tfinger.fingerId), Vec2(e.tfinger.x * dw, e.tfinger.y * dh)));
         break;
     case SDL_FINGERUP:
-        router_.up(fingerSlot(e.tfinger.fingerId), Vec2(e.tfinger.x * dw, e.tfinger.y * dh));
+        router_.up(fingerSlot(e.tfinger.fingerId), handOn(ReplayEventKind::FingerUp, fingerSlot(e.tfinger.fingerId), Vec2(e.tfinger.x * dw, e.tfinger.y * dh)));
         fingers_.erase(e.tfinger.fingerId);
         break;
     default: break;
@@ -413,33 +512,44 @@ void PlaySession::Impl::controllerEvent(const SDL_Event& e) {
             SDL_GameControllerClose(it->second);
             pads_.erase(it);
             devices_.releaseAll();
+            record(ReplayEventKind::DevicesReleased);
         }
         break;
     case SDL_CONTROLLERAXISMOTION: {
         float v = static_cast<float>(e.caxis.value) / 32767.f;
+        std::optional<std::pair<PadAxis, float>> to;
         switch (e.caxis.axis) {
-        case SDL_CONTROLLER_AXIS_LEFTX: devices_.setPadAxis(PadAxis::LeftX, v); break;
-        case SDL_CONTROLLER_AXIS_LEFTY: devices_.setPadAxis(PadAxis::LeftY, -v); break;
-        case SDL_CONTROLLER_AXIS_RIGHTX: devices_.setPadAxis(PadAxis::RightX, v); break;
-        case SDL_CONTROLLER_AXIS_RIGHTY: devices_.setPadAxis(PadAxis::RightY, -v); break;
+        case SDL_CONTROLLER_AXIS_LEFTX: to = {PadAxis::LeftX, v}; break;
+        case SDL_CONTROLLER_AXIS_LEFTY: to = {PadAxis::LeftY, -v}; break;
+        case SDL_CONTROLLER_AXIS_RIGHTX: to = {PadAxis::RightX, v}; break;
+        case SDL_CONTROLLER_AXIS_RIGHTY: to = {PadAxis::RightY, -v}; break;
         default: break;
+        }
+        if (to) {
+            devices_.setPadAxis(to->first, to->second);
+            record(ReplayEventKind::PadAxis, static_cast<int>(to->first), to->second);
         }
         break;
     }
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
         bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+        std::optional<PadButton> to;
         switch (e.cbutton.button) {
-        case SDL_CONTROLLER_BUTTON_A: devices_.setPadButton(PadButton::A, down); break;
-        case SDL_CONTROLLER_BUTTON_B: devices_.setPadButton(PadButton::B, down); break;
-        case SDL_CONTROLLER_BUTTON_X: devices_.setPadButton(PadButton::X, down); break;
-        case SDL_CONTROLLER_BUTTON_Y: devices_.setPadButton(PadButton::Y, down); break;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: devices_.setPadButton(PadButton::DpadUp, down); break;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: devices_.setPadButton(PadButton::DpadDown, down); break;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: devices_.setPadButton(PadButton::DpadLeft, down); break;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: devices_.setPadButton(PadButton::DpadRight, down); break;
+        case SDL_CONTROLLER_BUTTON_A: to = PadButton::A; break;
+        case SDL_CONTROLLER_BUTTON_B: to = PadButton::B; break;
+        case SDL_CONTROLLER_BUTTON_X: to = PadButton::X; break;
+        case SDL_CONTROLLER_BUTTON_Y: to = PadButton::Y; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: to = PadButton::DpadUp; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: to = PadButton::DpadDown; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: to = PadButton::DpadLeft; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: to = PadButton::DpadRight; break;
         case SDL_CONTROLLER_BUTTON_START: if (down) help_ = !help_; break;
         default: break;
+        }
+        if (to) {
+            devices_.setPadButton(*to, down);
+            record(ReplayEventKind::PadButton, static_cast<int>(*to), down ? 1.f : 0.f);
         }
         break;
     }

@@ -30,6 +30,7 @@ public:
 };
 
 struct PlayOptions {
+    static constexpr double kLongPress = 1.0;   // seconds
     BootOptions boot;
     int frames = 0;                       // > 0: stop after this many frames (fixed 1/60 s each)
     std::filesystem::path screenshot;     // with frames: the last frame as a PNG
@@ -37,6 +38,10 @@ struct PlayOptions {
     int width = 1280, height = 720;       // window size, points
     FrameDriver* driver = nullptr;        // set: it runs the frames instead of the booted game
     bool selfPaced = true;                // sleep to keep a driver's frames in real time (off when a host callback paces)
+    double speed = 1;                     // a self-paced driver's frames at this many times real time
+    bool watchOnly = false;               // the driver's frames take no input from the player (a replay)
+    std::filesystem::path record;         // set: the session (without a driver) is recorded there as a replay
+    std::string saveReplayControl;        // a finger held on this element (a path) for kLongPress saves the replay so far, as F9
 };
 
 class PlaySession {

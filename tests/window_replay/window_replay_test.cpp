@@ -1,0 +1,157 @@
+// A session in the window (SDL's offscreen driver, real time, so frames of varied length) with
+// synthetic touches, a key and a focus loss, recorded by the play session and replayed headless:
+// the replay ends with the recorded state, and so do the parts of it saved by F9 and by a long
+// press on the pause button. Its own executable: it opens a GL context, whose
+// driver keeps allocations to the end of the process.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include <SDL.h>
+
+#include "app/app_types.h"
+#include "app/replay.h"
+#include "platform/core/registry.h"
+#include "platform/input/pointer_input.h"
+#include "platform/input/replay_format.h"
+#include "platform/input/replay_input.h"
+#include "platform/window/play_session.h"
+#include "support/test_world.h"
+
+extern "C" int __lsan_is_turned_off() { return 1; }
+
+namespace gw {
+namespace {
+
+namespace fs = std::filesystem;
+
+void pushFinger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    SDL_PushEvent(&e);
+}
+
+void pushKey(Uint32 type, SDL_Keycode key) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = key;
+    SDL_PushEvent(&e);
+}
+
+void pushWindow(Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    SDL_PushEvent(&e);
+}
+
+// What the test's player does before frame i.
+void playerAt(int i) {
+    if (i == 20) pushFinger(SDL_FINGERDOWN, 7, 0.15f, 0.75f);            // a drag on the left
+    if (i > 20 && i < 60) pushFinger(SDL_FINGERMOTION, 7, 0.15f + 0.004f * (i - 20), 0.75f - 0.003f * (i - 20));
+    if (i == 60) pushFinger(SDL_FINGERUP, 7, 0.31f, 0.63f);
+    if (i == 70) pushFinger(SDL_FINGERDOWN, 9, 0.7f, 0.45f);             // a tap in the middle right
+    if (i == 72) pushFinger(SDL_FINGERUP, 9, 0.7f, 0.45f);
+    if (i == 80) pushKey(SDL_KEYDOWN, SDLK_w);
+    if (i == 130) pushKey(SDL_KEYUP, SDLK_w);
+    if (i == 140) pushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
+    if (i == 150) pushWindow(SDL_WINDOWEVENT_FOCUS_GAINED);
+    if (i == 160) pushFinger(SDL_FINGERDOWN, 3, 0.5f, 0.5f);              // a free finger orbits the view
+    if (i > 160 && i < 190) pushFinger(SDL_FINGERMOTION, 3, 0.5f + 0.01f * (i - 160), 0.5f);
+    if (i == 190) pushFinger(SDL_FINGERUP, 3, 0.8f, 0.5f);
+    if (i == 200) pushKey(SDL_KEYDOWN, SDLK_F9);                         // saves the session so far
+    if (i == 201) pushKey(SDL_KEYUP, SDLK_F9);
+}
+
+std::string replayHeadless(const fs::path& file) {
+    std::vector<std::string> args = {"groundwork", "replay", file.string(), "--headless", "--content", GW_CONTENT_DIR};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    std::ostringstream out;
+    int code = app::replay(static_cast<int>(argv.size()), argv.data(), out);
+    return std::to_string(code) + " " + out.str();
+}
+
+TEST(WindowReplay, ATouchedSessionOfVariedFramesAndItsSavesByKeyAndLongPressReplayHeadless) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    fs::path dir = test::freshDir("window-replay");
+    fs::create_directories(dir / "data");
+
+    Registry registry;
+    registerAppTypes(registry);
+    PlayOptions o;
+    o.boot.contentDir = GW_CONTENT_DIR;
+    o.boot.dataDir = dir / "data";
+    o.boot.startScene = "GamePlay";
+    o.boot.mode = 2;
+    o.record = dir / "session.gwr";
+    o.saveReplayControl = "/MainCanvas/InPlay/Pause";
+    constexpr int kFrames = 300;
+    int pressedAt = 0;
+    {
+        PlaySession session(registry, o);
+        ASSERT_TRUE(session.start());
+        for (int i = 0; i < kFrames; ++i) {
+            playerAt(i);
+            // A long press on the pause button, from frame 210 until well past kLongPress.
+            if (i == 210 || i == 299) {
+                Node* pause = session.engine().find(o.saveReplayControl);
+                ASSERT_TRUE(pause && pause->activeInHierarchy());
+                ScreenSpace screen = session.screen();
+                Vec2 pixel = canvasToPixel(screen, PointerInput(session.engine()).centreOf(*pause));
+                pushFinger(i == 210 ? SDL_FINGERDOWN : SDL_FINGERUP, 11, pixel.x / screen.width, pixel.y / screen.height);
+                if (i == 210) pressedAt = static_cast<int>(session.engine().frameCount());
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds((i * 7) % 23));
+            ASSERT_TRUE(session.tick()) << i;
+        }
+        ASSERT_EQ(session.finish(), 0);
+    }
+
+    auto read = readReplay(o.record);
+    ASSERT_TRUE(read.replay) << read.error;
+    std::set<double> lengths;
+    std::set<ReplayEventKind> kinds;
+    for (auto& f : read.replay->frames) {
+        lengths.insert(f.seconds);
+        for (auto& e : f.events) kinds.insert(e.kind);
+    }
+    EXPECT_GT(lengths.size(), 10u);
+    for (auto k : {ReplayEventKind::FingerDown, ReplayEventKind::FingerMove, ReplayEventKind::FingerUp, ReplayEventKind::Key,
+                   ReplayEventKind::Focus})
+        EXPECT_TRUE(kinds.count(k)) << static_cast<int>(k);
+
+    EXPECT_EQ(replayHeadless(o.record), "0 replay: match (" + std::to_string(kFrames) + " frames)\n");
+
+    // F9 before frame 200 saved the session up to that frame's end into the data folder; the
+    // long press saved it once more, a second or so after it began.
+    std::vector<fs::path> saved;
+    for (auto& entry : fs::directory_iterator(dir / "data" / "replays")) saved.push_back(entry.path());
+    ASSERT_EQ(saved.size(), 2u);
+    std::vector<std::size_t> frames;
+    for (auto& f : saved) {
+        auto r = readReplay(f);
+        ASSERT_TRUE(r.replay) << r.error;
+        frames.push_back(r.replay->frames.size());
+        EXPECT_EQ(replayHeadless(f), "0 replay: match (" + std::to_string(frames.back()) + " frames)\n");
+    }
+    std::sort(frames.begin(), frames.end());
+    EXPECT_EQ(frames[0], 201u);
+    EXPECT_GT(frames[1], static_cast<std::size_t>(pressedAt));
+    EXPECT_LT(frames[1], 299u);
+    fs::remove_all(dir);
+}
+
+} // namespace
+} // namespace gw
