@@ -127,13 +127,21 @@ public:
             if (!feed) feed = activeFeed();
             if (feed) feed->due.push_back(e);
         }
+        // The window's frame, in its order: the screen (less the banner's strip while the
+        // banner shows), the layout, the devices, the engine, then the house ads.
+        ScreenSpace screen = screen_;
         if (play) {
-            fitCanvases(engine_, screen_);
-            layout_.apply(screen_);
+            if (ads_.bannerShown()) screen.reserveTopStrip(HouseAds::kBannerStrip);
+            fitCanvases(engine_, screen);
+            router_.setScreen(screen);
+            layout_.apply(screen);
             devices_.apply(engine_, pointer_);
         }
         engine_.frame(f.seconds);
-        if (play) ads_.advance(f.seconds);
+        if (play) {
+            ads_.advance(f.seconds);
+            ads_.follow(engine_, screen.canvasSize());
+        }
         if (feed) feed->due.clear();
         if (f.check)
             if (auto d = checker_.check(engine_, *f.check)) return fail(*d);
