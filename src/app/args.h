@@ -1,8 +1,11 @@
 #pragma once
 // Small helpers for the command line of the executable.
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace gw::app {
 
@@ -12,14 +15,29 @@ inline std::filesystem::path defaultContent() {
     return std::filesystem::path(GW_CONTENT_DIR);
 }
 
+// A word that is another flag, not a value ("-5" is a value, "--log" is not).
+inline bool isFlag(const char* word) {
+    return word[0] == '-' && !(word[1] >= '0' && word[1] <= '9');
+}
+
 // Takes the value of a flag that needs one; false (with a message) when it is missing.
 inline bool flagValue(int& i, int argc, char** argv, std::string& out) {
-    if (i + 1 >= argc || argv[i + 1][0] == '-') {
+    if (i + 1 >= argc || isFlag(argv[i + 1])) {
         std::fprintf(stderr, "groundwork: %s needs a value\n", argv[i]);
         return false;
     }
     out = argv[++i];
     return true;
+}
+
+// A whole number written in decimal digits (a leading '-' allowed) and nothing else, within
+// [min, max]; nullopt otherwise ("3x", " 3", "+3", "1e3" and "" are not numbers).
+inline std::optional<int> wholeNumber(std::string_view text, int min, int max) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    auto [at, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || at != end || value < min || value > max) return std::nullopt;
+    return value;
 }
 
 } // namespace gw::app

@@ -42,6 +42,11 @@ void DemoPlayer::start() {
 
 void DemoPlayer::update() {
     while (!finished) {
+        if (step < 0) {
+            engine().log().warn("demo plan of " + node().path() + ": step " + std::to_string(step) + " is before its first line");
+            finished = true;
+            return;
+        }
         if (step >= static_cast<int>(commands_.size())) {
             finished = true;
             engine().log().write("demo: done");
@@ -129,6 +134,7 @@ void registerDemoPlayer(Registry& r) {
     r.add<DemoPlayer>("DemoPlayer")
         .field("plan", &DemoPlayer::plan)
         .field("step", &DemoPlayer::step)
+        .range(FieldRange::atLeast(0))
         .field("finished", &DemoPlayer::finished);
 }
 

@@ -33,6 +33,8 @@ using scenario::Json;
 constexpr double kDefaultTolerance = 0.0001;
 constexpr double kTimeEpsilon = 1e-6;      // seconds; due times compare with this slack
 constexpr double kDefaultFps = 60;
+constexpr double kMinFps = 1, kMaxFps = 1000;     // `fps` outside this range is a script error
+constexpr int kMaxFramesPerCommand = 10'000'000;  // `wait` / `until` run at most this many frames
 
 // Ends the script: unknown node, bad value for a field, no program running, ...
 struct ScriptError : std::runtime_error {
@@ -369,8 +371,13 @@ private:
 
     static std::string nodeName(const Node* n) { return n ? n->path() : "null"; }
 
+    // The frames that S seconds take at the script's rate; more than kMaxFramesPerCommand is a
+    // script error (compared as a double, before any cast).
     int framesFor(double seconds) const {
         double frames = std::ceil((seconds - kTimeEpsilon) * fps_);
+        if (!(frames <= kMaxFramesPerCommand))
+            throw ScriptError(fmt::format("{} s at {} frames per second is more than {} frames", formatNumber(seconds),
+                                          formatNumber(fps_), kMaxFramesPerCommand));
         return frames > 0 ? static_cast<int>(frames) : 0;
     }
 
@@ -412,7 +419,12 @@ private:
     }
 
     void seed(const Command& c) { seed_ = static_cast<std::uint64_t>(c.args[0].number); }
-    void fps(const Command& c) { fps_ = c.args[0].number; }
+    void fps(const Command& c) {
+        double rate = c.args[0].number;
+        if (rate < kMinFps || rate > kMaxFps)
+            throw ScriptError(fmt::format("fps must be from {} to {}, got {}", kMinFps, kMaxFps, rate));
+        fps_ = rate;
+    }
 
     void mode(const Command& c) {
         pendingMode_ = static_cast<int>(c.args[0].number);
@@ -563,7 +575,10 @@ private:
 
     void timescale(const Command& c) {
         requireProgram();
-        engine_.setTimeScale(static_cast<float>(c.args[0].number));
+        double scale = c.args[0].number;
+        if (scale < 0 || scale > Engine::kMaxTimeScale)
+            throw ScriptError(fmt::format("timescale must be from 0 to {}, got {}", Engine::kMaxTimeScale, scale));
+        engine_.setTimeScale(static_cast<float>(scale));
     }
 
     // ---- printing ----------------------------------------------------------------------------

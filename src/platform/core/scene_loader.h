@@ -1,6 +1,7 @@
 #pragma once
 // Builds scenes from a content folder: scenes.json (the scene list, first = start scene), scene
-// files and templates. Errors name the file, the node path and the field.
+// files and templates. Errors name the file, the node path and the field; names in them show
+// control bytes as \xNN.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,6 +18,10 @@ struct Scene;
 
 class SceneLoader {
 public:
+    // Nodes inside one another, templates included, at most. Within one file, lists and
+    // objects nest at most kMaxJsonNesting deep (json_text.h).
+    static constexpr int kMaxNodeNesting = 64;
+
     explicit SceneLoader(Engine& engine) : engine_(engine) {}
 
     // Reads DIR/scenes.json. Errors are appended as "FILE: message" lines.

@@ -62,12 +62,14 @@ void HoldButton::releaseHold() {
 }
 
 void registerUiComponents(Registry& r) {
-    r.add<Canvas>("Canvas").field("width", &Canvas::width).field("height", &Canvas::height);
+    r.add<Canvas>("Canvas")
+        .field("width", &Canvas::width).range(FieldRange::above(0))
+        .field("height", &Canvas::height).range(FieldRange::above(0));
     r.add<Rect>("Rect")
         .field("anchor", &Rect::anchor)
         .field("pivot", &Rect::pivot)
         .field("position", &Rect::position)
-        .field("size", &Rect::size);
+        .field("size", &Rect::size).range(FieldRange::atLeast(0));
     r.add<Image>("Image")
         .field("color", &Image::color)
         .property<float>("fill", [](const Image& i) { return i.fill; }, [](Image& i, const float& v) { i.setFill(v); })
@@ -81,7 +83,7 @@ void registerUiComponents(Registry& r) {
         .state("alpha", [](const Image& i) { return Json(i.alpha()); });
     r.add<Text>("Text")
         .field("text", &Text::text)
-        .field("size", &Text::size)
+        .field("size", &Text::size).range(FieldRange::above(0))
         .field("color", &Text::color)
         .property<std::string>("align", [](const Text& t) { return t.align; }, [](Text& t, const std::string& v) {
             if (v != "center" && v != "left" && v != "right") throw FieldError("align must be center, left or right");
