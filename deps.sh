@@ -2,8 +2,9 @@
 # Installs the Debian packages the build needs, only those that are missing.
 # The GL/EGL/Mesa packages give an offscreen GL 3.3 context with no display (llvmpipe), which
 # the rendering tests and screenshots use; the ALSA/PulseAudio client libraries give sound.
+# clang and its runtime libraries build the sanitizer run and the libFuzzer targets (asan preset).
 set -euo pipefail
-packages=(cmake g++ ninja-build pkg-config libglm-dev nlohmann-json3-dev libfmt-dev libbullet-dev
+packages=(cmake g++ clang libclang-rt-dev ninja-build pkg-config libglm-dev nlohmann-json3-dev libfmt-dev libbullet-dev
           libsdl2-dev libepoxy-dev libstb-dev fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev
           xvfb xauth
           libgl1 libopengl0 libegl1 libegl-mesa0 libgles2 libgl1-mesa-dri libgbm1

@@ -2,6 +2,7 @@ find_package(GTest CONFIG REQUIRED)
 include(GoogleTest)
 
 file(GLOB_RECURSE GW_TEST_SOURCES CONFIGURE_DEPENDS tests/*.cpp)
+list(FILTER GW_TEST_SOURCES EXCLUDE REGEX "/tests/fuzz/")   # libFuzzer targets: cmake/fuzz.cmake
 add_executable(gw_tests ${GW_TEST_SOURCES})
 target_link_libraries(gw_tests PRIVATE gw_app GTest::gtest GTest::gtest_main GTest::gmock)
 target_compile_definitions(gw_tests PRIVATE GW_TEST_DIR="${CMAKE_SOURCE_DIR}/tests")

@@ -6,6 +6,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "app/runner.h"
 
 namespace gw::app {
 
@@ -38,6 +41,21 @@ inline std::optional<int> wholeNumber(std::string_view text, int min, int max) {
     auto [at, ec] = std::from_chars(text.data(), end, value);
     if (ec != std::errc() || at != end || value < min || value > max) return std::nullopt;
     return value;
+}
+
+// `groundwork run [--content DIR] [--data-dir DIR] [--log] FILE.scn...` from argv[2] on: the
+// options and the scripts; false (a message on stderr) for an unknown flag, a flag without its
+// value or no script at all.
+inline bool parseRunArgs(int argc, char** argv, RunnerOptions& options, std::vector<std::filesystem::path>& files) {
+    for (int i = 2; i < argc; ++i) {
+        std::string a = argv[i], v;
+        if (a == "--content") { if (!flagValue(i, argc, argv, v)) return false; options.contentDir = v; }
+        else if (a == "--data-dir") { if (!flagValue(i, argc, argv, v)) return false; options.dataDir = v; }
+        else if (a == "--log") options.echoLog = true;
+        else if (isFlag(argv[i])) { std::fprintf(stderr, "groundwork run: unknown flag '%s'\n", a.c_str()); return false; }
+        else files.push_back(a);
+    }
+    return !files.empty();
 }
 
 } // namespace gw::app
