@@ -54,6 +54,31 @@ struct Tally {
 
 // ---- formatting of found values ------------------------------------------------------------
 
+// A line as the runner prints it: bytes that are not UTF-8 text, and control bytes, as \xNN, so
+// that what a script or a scene holds cannot garble the terminal or the report.
+std::string printable(const std::string& s) {
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    auto escape = [&](unsigned char c) { out += "\\x"; out += hex[c >> 4]; out += hex[c & 15]; };
+    for (size_t i = 0; i < s.size();) {
+        auto c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x80) {
+            // A lead byte and the continuation bytes it announces pass whole; anything else is escaped.
+            size_t extra = c >= 0xF0 && c <= 0xF4 ? 3 : c >= 0xE0 && c < 0xF0 ? 2 : c >= 0xC2 && c < 0xE0 ? 1 : 0;
+            bool sequence = extra > 0;
+            for (size_t k = 1; sequence && k <= extra; ++k)
+                sequence = i + k < s.size() && (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
+            if (sequence) { out.append(s, i, extra + 1); i += extra + 1; }
+            else { escape(c); ++i; }
+            continue;
+        }
+        if ((c < 0x20 && c != '\t') || c == 0x7f) escape(c);
+        else out += static_cast<char>(c);
+        ++i;
+    }
+    return out;
+}
+
 std::string formatNumber(double v) {
     if (v == 0) return "0";
     if (v == std::floor(v) && std::fabs(v) < 1e15) return fmt::format("{}", static_cast<long long>(v));
@@ -197,7 +222,7 @@ public:
             try {
                 execute(c);
             } catch (const std::exception& e) {
-                out_ << file_.string() << ":" << c.line << ": error: " << e.what() << "\n";
+                out_ << printable(file_.string() + ":" + std::to_string(c.line) + ": error: " + e.what()) << "\n";
                 ++tally_.failed;
                 return;
             }
@@ -230,7 +255,7 @@ private:
             return;
         }
         ++tally_.failed;
-        out_ << file_.string() << ":" << c.line << ": expected " << c.restated << ", got " << o.got << "\n";
+        out_ << printable(file_.string() + ":" + std::to_string(c.line) + ": expected " + c.restated + ", got " + o.got) << "\n";
     }
 
     static const std::map<std::string, Handler>& handlers() {
@@ -834,7 +859,7 @@ int runScenarios(const Registry& registry, const RunnerOptions& options, const s
         }
         scenario::Script script = scenario::parseScript(text);
         if (script.error) {
-            out << file.string() << ":" << script.error->line << ": error: " << script.error->message << "\n";
+            out << printable(file.string() + ":" + std::to_string(script.error->line) + ": error: " + script.error->message) << "\n";
             ++tally.failed;
             continue;
         }

@@ -287,6 +287,17 @@ TEST_F(RunnerFixture, AStartAfterAKillReachesNothingOfTheKilledProgram) {
     EXPECT_EQ(rc, 0);
 }
 
+TEST_F(RunnerFixture, LinesShowBytesThatAreNotTextEscaped) {
+    int rc = 0;
+    auto out = lines(run("content board\nstart\nexpect tag /Canvas/Slot \"\xff\x01 ok \xc3\xa9\"\nfrob\xfe\n", &rc));
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0], (root / "script.scn").string() + ":4: error: unknown command 'frob\\xfe'");
+    out = lines(run("content board\nstart\nexpect tag /Canvas/Slot \"\xff\x01 ok \xc3\xa9\"\n", &rc));
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0], (root / "script.scn").string() + ":3: expected tag /Canvas/Slot \"\\xff\\x01 ok \xc3\xa9\", got \"Untagged\"");
+    EXPECT_EQ(rc, 1);
+}
+
 TEST_F(RunnerFixture, ExpectFieldReadsListsWrittenAsJson) {
     int rc = 1;
     std::string out = run("content board\nstart\nexpect field /Canvas/Slot Rect.size [200,200]\n"

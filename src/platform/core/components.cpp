@@ -66,14 +66,14 @@ bool startPropertyTween(Engine& engine, Node& n, const std::string& property, co
     if (isVectorProperty(*prop)) {
         if (!to.is_array() || to.size() != 3) return false;
         for (int i = 0; i < 3; ++i) {
-            auto n = codec::asFloat(to[static_cast<size_t>(i)]);
-            if (!n) return false;
-            v3[i] = *n;
+            auto value = codec::asFloat(to[static_cast<size_t>(i)]);
+            if (!value) return false;
+            v3[i] = *value;
         }
     } else {
-        auto n = codec::asFloat(to.is_array() && to.size() == 1 ? to[0] : to);
-        if (!n) return false;
-        v1 = *n;
+        auto value = codec::asFloat(to.is_array() && to.size() == 1 ? to[0] : to);
+        if (!value) return false;
+        v1 = *value;
     }
     std::optional<TweenBuilder> b;
     switch (*prop) {

@@ -181,7 +181,7 @@ template <class T> struct Codec<Ref<T>> {
         if (j.is_null()) { v.reset(); return; }
         if (!j.is_string()) throw FieldError("expected a node path, got " + shown(j));
         Node* n = ctx.resolve(j.get<std::string>());
-        auto* c = findComponentForRef(n, [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; });
+        auto* c = findComponentForRef(n, [](const Component* candidate) { return dynamic_cast<const T*>(candidate) != nullptr; });
         if (!c) throw FieldError("node '" + j.get<std::string>() + "' has no component of the needed type");
         v = Ref<T>(static_cast<T*>(c));
     }
@@ -191,7 +191,7 @@ template <class T> struct Codec<Ref<T>> {
         Node* m = f(n);
         if (m == n) return;
         // Same component position on the copied node.
-        auto* c = findComponentForRef(m, [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; });
+        auto* c = findComponentForRef(m, [](const Component* candidate) { return dynamic_cast<const T*>(candidate) != nullptr; });
         v = c ? Ref<T>(static_cast<T*>(c)) : Ref<T>();
     }
 };

@@ -367,6 +367,8 @@ std::vector<std::string> SceneLoader::check(const Registry& registry, const fs::
         });
     }
     scratch.clearSceneForCheck();
+    // Whatever a line quotes, it prints whole: no NUL or other control byte in it.
+    for (auto& e : errors) e = shown(e);
     return errors;
 }
 

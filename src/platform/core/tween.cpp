@@ -131,7 +131,7 @@ void TweenManager::capture(Tween& t) {
     case TweenProperty::ShakeRotation: {
         t.from = n.localEulerAngles();
         // One random offset per vibrato point, each turned away from the last by up to `randomness`.
-        int points = std::max(1, static_cast<int>(std::round(t.vibrato * std::max(t.duration, 0.01f))));
+        int points = std::max(1, static_cast<int>(std::round(static_cast<float>(t.vibrato) * std::max(t.duration, 0.01f))));
         t.shakeOffsets.clear();
         float heading = random_.range(0.f, 360.f);
         for (int i = 0; i < points; ++i) {
