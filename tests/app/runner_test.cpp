@@ -258,6 +258,19 @@ TEST_F(RunnerFixture, TimeRateAndArgumentBoundsAreScriptErrors) {
     }
 }
 
+TEST_F(RunnerFixture, AnIntArgumentBeyondIntIsRefusedBeforeTheCall) {
+    test::writeFile(root / "ops" / "scenes.json", R"({"scenes":["Ops"]})");
+    test::writeFile(root / "ops" / "Ops.json", R"({"name":"Ops","nodes":[{"name":"Bar","active":false,"components":[{"type":"ProgressBar"}]}]})");
+    for (std::string value : {"1e15", "1000000000000000", "2147483648", "1.5"}) {
+        int rc = 0;
+        auto out = lines(run("content ops\nstart\ncall /Bar ProgressBar.Progress " + value + "\n", &rc));
+        ASSERT_EQ(out.size(), 2u) << value;
+        EXPECT_NE(out[0].find(":3: error: argument 1 of 'Progress' must be a whole number within the range of an int, got "), std::string::npos)
+            << out[0];
+        EXPECT_EQ(rc, 1);
+    }
+}
+
 TEST_F(RunnerFixture, BadContentStopsTheStartWithItsFileAndNode) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {R"({"name":"S","nodes":[{"name":5}]})", "S.json:/?: node needs a \"name\" that is a non-empty string"},
