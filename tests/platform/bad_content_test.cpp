@@ -85,6 +85,36 @@ TEST(BadContent, EachFaultIsOneLineNamingItsPlace) {
     }
 }
 
+TEST(BadContent, TemplatesThatIncludeThemselvesEndTheBuildWithOneLine) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        // one long chain
+        {R"({"name":"T","children":[{"name":"a","template":"t"}]})", "nodes nested more than 64 deep"},
+        // two copies of itself at every level: 2^64 nodes if nothing stopped it
+        {R"({"name":"T","children":[{"name":"a","template":"t"},{"name":"b","template":"t"}]})", "nodes nested more than 64 deep"},
+        // a wide tree that stays shallow
+        {R"({"name":"T","children":[)" + [] {
+             std::string kids;
+             for (int i = 0; i < 60; ++i) kids += (i ? "," : "") + std::string(R"({"name":"k","template":"u"})");
+             return kids;
+         }() + "]}",
+         "more than 100000 nodes in one scene"},
+    };
+    for (auto& [templ, expected] : cases) {
+        test::TestWorld w;
+        w.scene("S", R"([{"name":"A","template":"t"}])");
+        w.templ("t", templ);
+        // u holds 60 copies of v, v holds 30 nodes: 60 x 60 x 30 = 108,000 nodes under t.
+        std::string kids, leaves;
+        for (int i = 0; i < 60; ++i) kids += (i ? "," : "") + std::string(R"({"name":"k","template":"v"})");
+        for (int i = 0; i < 30; ++i) leaves += (i ? "," : "") + std::string(R"({"name":"x"})");
+        w.templ("u", R"({"name":"U","children":[)" + kids + "]}");
+        w.templ("v", R"({"name":"V","children":[)" + leaves + "]}");
+        auto errors = SceneLoader::check(w.registry, w.content);
+        ASSERT_EQ(errors.size(), 1u) << expected;
+        EXPECT_NE(errors[0].find(expected), std::string::npos) << errors[0];
+    }
+}
+
 TEST(BadContent, OneNumberPropertiesTweenToANumber) {
     test::TestWorld w;
     w.scene("S", R"([{"name":"A","components":[{"type":"TweenAnimation","fields":{"property":"localY","to":0.3,"duration":0.5}}]}])");

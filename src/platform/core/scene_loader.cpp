@@ -146,9 +146,17 @@ Node* SceneLoader::buildNode(const Json& jin, Node* parent, const std::string& f
                              std::vector<Pending>& pending, std::vector<std::string>& errors, int depth) {
     if (!jin.is_object()) { errors.push_back(file + ":" + parentPath + ": a node must be an object"); return nullptr; }
 
+    if (stopped_) return nullptr;
     if (depth > kMaxNodeNesting) {
         errors.push_back(file + ":" + parentPath + ": nodes nested more than " + std::to_string(kMaxNodeNesting) +
                          " deep (a template that includes itself?)");
+        stopped_ = true;
+        return nullptr;
+    }
+    if (++nodesBuilt_ > kMaxSceneNodes) {
+        errors.push_back(file + ":" + parentPath + ": more than " + std::to_string(kMaxSceneNodes) +
+                         " nodes in one scene (templates that include each other many times?)");
+        stopped_ = true;
         return nullptr;
     }
     if (!jin.contains("name") || !jin["name"].is_string() || jin["name"].get_ref<const std::string&>().empty()) {
@@ -280,6 +288,8 @@ Node* SceneLoader::buildNode(const Json& jin, Node* parent, const std::string& f
 
 bool SceneLoader::build(const std::string& sceneName, std::vector<std::string>& errors) {
     size_t before = errors.size();
+    stopped_ = false;
+    nodesBuilt_ = 0;
     bool wasBuilding = engine_.building_;
     engine_.building_ = true;
     fs::path file = dir_ / (sceneName + ".json");
