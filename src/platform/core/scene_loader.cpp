@@ -144,18 +144,11 @@ bool SceneLoader::loadTemplate(const std::string& name, const std::string& file,
 
 Node* SceneLoader::buildNode(const Json& jin, Node* parent, const std::string& file, const std::string& parentPath,
                              std::vector<Pending>& pending, std::vector<std::string>& errors, int depth) {
-    if (!jin.is_object()) { errors.push_back(file + ":" + parentPath + ": a node must be an object"); return nullptr; }
-
     if (stopped_) return nullptr;
+    if (!jin.is_object()) { errors.push_back(file + ":" + parentPath + ": a node must be an object"); return nullptr; }
     if (depth > kMaxNodeNesting) {
         errors.push_back(file + ":" + parentPath + ": nodes nested more than " + std::to_string(kMaxNodeNesting) +
                          " deep (a template that includes itself?)");
-        stopped_ = true;
-        return nullptr;
-    }
-    if (++nodesBuilt_ > kMaxSceneNodes) {
-        errors.push_back(file + ":" + parentPath + ": more than " + std::to_string(kMaxSceneNodes) +
-                         " nodes in one scene (templates that include each other many times?)");
         stopped_ = true;
         return nullptr;
     }
@@ -206,6 +199,12 @@ Node* SceneLoader::buildNode(const Json& jin, Node* parent, const std::string& f
         return n;
     }
 
+    if (++nodesBuilt_ > kMaxSceneNodes) {
+        errors.push_back(file + ":" + path + ": more than " + std::to_string(kMaxSceneNodes) +
+                         " nodes in one scene (templates that include each other many times?)");
+        stopped_ = true;
+        return nullptr;
+    }
     Node* node = engine_.createNode(name, parent);
     if (j.contains("tag")) {
         if (j["tag"].is_string()) node->setTag(j["tag"].get<std::string>());
