@@ -26,6 +26,14 @@ bool sameValue(const Json& want, const Json& got, double tol) {
 
 Node* DemoPlayer::nodeAt(const std::string& path) { return engine().resolve(&node(), path); }
 
+std::string DemoPlayer::validate() const {
+    std::string text;
+    for (auto& line : plan) text += line + "\n";
+    scenario::Script script = scenario::parseScript(text);
+    if (script.error) return "plan line " + std::to_string(script.error->line) + ": " + script.error->message;
+    return {};
+}
+
 void DemoPlayer::start() {
     std::string text;
     for (auto& line : plan) text += line + "\n";

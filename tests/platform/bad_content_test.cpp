@@ -115,6 +115,17 @@ TEST(BadContent, TemplatesThatIncludeThemselvesEndTheBuildWithOneLine) {
     }
 }
 
+TEST(BadContent, ADemoPlanNestedTooDeepIsACheckErrorAndEndsThePlan) {
+    test::TestWorld w(registerDemoPlayer);
+    w.scene("S", "[]");
+    test::writeFile(w.content / "S.json", withComponent("DemoPlayer", "{\"plan\":[\"wait 1\",\"until field /A T.f " + std::string(50000, '[') + "\"]}"));
+    auto errors = SceneLoader::check(w.registry, w.content);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(":/A: DemoPlayer: plan line 2: lists nested more than 64 deep"), std::string::npos) << errors[0];
+    ASSERT_TRUE(w.start());
+    EXPECT_TRUE(w.logHas("warning: demo plan of /A, line 2: lists nested more than 64 deep")) << w.logText();
+}
+
 TEST(BadContent, OneNumberPropertiesTweenToANumber) {
     test::TestWorld w;
     w.scene("S", R"([{"name":"A","components":[{"type":"TweenAnimation","fields":{"property":"localY","to":0.3,"duration":0.5}}]}])");
