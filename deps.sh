@@ -5,8 +5,9 @@
 #   ./deps.sh         the native build
 #   ./deps.sh --web   also the browser build: emscripten, chromium, node and npm, and a deb-src
 #                     entry so that tools/web-deps.sh can fetch SDL2's and Bullet's sources
+# clang and its runtime libraries build the sanitizer run and the libFuzzer targets (asan preset).
 set -euo pipefail
-packages=(cmake g++ ninja-build pkg-config libglm-dev nlohmann-json3-dev libfmt-dev libbullet-dev
+packages=(cmake g++ clang libclang-rt-dev ninja-build pkg-config libglm-dev nlohmann-json3-dev libfmt-dev libbullet-dev
           libsdl2-dev libepoxy-dev libstb-dev fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev
           xvfb xauth
           libgl1 libopengl0 libegl1 libegl-mesa0 libgles2 libgl1-mesa-dri libgbm1

@@ -4,6 +4,7 @@ endif()
 include(GoogleTest)
 
 file(GLOB_RECURSE GW_TEST_SOURCES CONFIGURE_DEPENDS tests/*.cpp)
+list(FILTER GW_TEST_SOURCES EXCLUDE REGEX "/tests/fuzz/")   # libFuzzer targets: cmake/fuzz.cmake
 # The window's replay test opens GL: an executable of its own (see below).
 list(FILTER GW_TEST_SOURCES EXCLUDE REGEX "tests/window_replay/")
 if(EMSCRIPTEN)

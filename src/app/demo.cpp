@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 #include <optional>
 
 #include <fmt/format.h>
@@ -403,7 +404,9 @@ int demo(int argc, char** argv, std::ostream& out) {
         else if (a == "--record") { if (!flagValue(i, argc, argv, v)) return 2; record = v; }
         else if (a == "--frames") {
             if (!flagValue(i, argc, argv, v)) return 2;
-            try { frames = std::stoi(v); } catch (...) { std::fprintf(stderr, "groundwork demo: --frames needs a number\n"); return 2; }
+            auto n = wholeNumber(v, 1, std::numeric_limits<int>::max());
+            if (!n) { std::fprintf(stderr, "groundwork demo: --frames needs a whole number above 0, not '%s'\n", v.c_str()); return 2; }
+            frames = *n;
         } else if (a == "--screenshot") { if (!flagValue(i, argc, argv, v)) return 2; screenshot = v; }
         else if (a == "--audio-out") { if (!flagValue(i, argc, argv, v)) return 2; audioOut = v; }
         else if (a == "--size") {

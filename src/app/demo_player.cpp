@@ -26,6 +26,14 @@ bool sameValue(const Json& want, const Json& got, double tol) {
 
 Node* DemoPlayer::nodeAt(const std::string& path) { return engine().resolve(&node(), path); }
 
+std::string DemoPlayer::validate() const {
+    std::string text;
+    for (auto& line : plan) text += line + "\n";
+    scenario::Script script = scenario::parseScript(text);
+    if (script.error) return "plan line " + std::to_string(script.error->line) + ": " + script.error->message;
+    return {};
+}
+
 void DemoPlayer::start() {
     std::string text;
     for (auto& line : plan) text += line + "\n";
@@ -42,6 +50,11 @@ void DemoPlayer::start() {
 
 void DemoPlayer::update() {
     while (!finished) {
+        if (step < 0) {
+            engine().log().warn("demo plan of " + node().path() + ": step " + std::to_string(step) + " is before its first line");
+            finished = true;
+            return;
+        }
         if (step >= static_cast<int>(commands_.size())) {
             finished = true;
             engine().log().write("demo: done");
@@ -129,6 +142,7 @@ void registerDemoPlayer(Registry& r) {
     r.add<DemoPlayer>("DemoPlayer")
         .field("plan", &DemoPlayer::plan)
         .field("step", &DemoPlayer::step)
+        .range(FieldRange::atLeast(0))
         .field("finished", &DemoPlayer::finished);
 }
 

@@ -30,6 +30,7 @@ public:
     int step = 0;                      // the next command
     bool finished = false;
 
+    std::string validate() const override;   // the plan reads as scenario lines
     void start() override;
     void update() override;
 

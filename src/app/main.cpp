@@ -32,7 +32,6 @@ int usage() {
 }
 
 using gw::app::defaultContent;
-using gw::app::flagValue;
 
 int check(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[2], "--layout") == 0) {
@@ -55,15 +54,7 @@ int run(int argc, char** argv) {
     gw::RunnerOptions options;
     options.defaultContentDir = defaultContent();
     std::vector<fs::path> files;
-    for (int i = 2; i < argc; ++i) {
-        std::string a = argv[i], v;
-        if (a == "--content") { if (!flagValue(i, argc, argv, v)) return 2; options.contentDir = v; }
-        else if (a == "--data-dir") { if (!flagValue(i, argc, argv, v)) return 2; options.dataDir = v; }
-        else if (a == "--log") options.echoLog = true;
-        else if (!a.empty() && a[0] == '-') { std::fprintf(stderr, "groundwork run: unknown flag '%s'\n", a.c_str()); return 2; }
-        else files.push_back(a);
-    }
-    if (files.empty()) return usage();
+    if (!gw::app::parseRunArgs(argc, argv, options, files)) return usage();
     gw::Registry registry;
     gw::registerAppTypes(registry);
     return gw::runScenarios(registry, options, files, std::cout);

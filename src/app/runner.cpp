@@ -33,6 +33,8 @@ using scenario::Json;
 constexpr double kDefaultTolerance = 0.0001;
 constexpr double kTimeEpsilon = 1e-6;      // seconds; due times compare with this slack
 constexpr double kDefaultFps = 60;
+constexpr double kMinFps = 1, kMaxFps = 1000;     // `fps` outside this range is a script error
+constexpr int kMaxFramesPerCommand = 10'000'000;  // `wait` / `until` run at most this many frames
 
 // Ends the script: unknown node, bad value for a field, no program running, ...
 struct ScriptError : std::runtime_error {
@@ -51,6 +53,31 @@ struct Tally {
 };
 
 // ---- formatting of found values ------------------------------------------------------------
+
+// A line as the runner prints it: bytes that are not UTF-8 text, and control bytes, as \xNN, so
+// that what a script or a scene holds cannot garble the terminal or the report.
+std::string printable(const std::string& s) {
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    auto escape = [&](unsigned char c) { out += "\\x"; out += hex[c >> 4]; out += hex[c & 15]; };
+    for (size_t i = 0; i < s.size();) {
+        auto c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x80) {
+            // A lead byte and the continuation bytes it announces pass whole; anything else is escaped.
+            size_t extra = c >= 0xF0 && c <= 0xF4 ? 3 : c >= 0xE0 && c < 0xF0 ? 2 : c >= 0xC2 && c < 0xE0 ? 1 : 0;
+            bool sequence = extra > 0;
+            for (size_t k = 1; sequence && k <= extra; ++k)
+                sequence = i + k < s.size() && (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
+            if (sequence) { out.append(s, i, extra + 1); i += extra + 1; }
+            else { escape(c); ++i; }
+            continue;
+        }
+        if ((c < 0x20 && c != '\t') || c == 0x7f) escape(c);
+        else out += static_cast<char>(c);
+        ++i;
+    }
+    return out;
+}
 
 std::string formatNumber(double v) {
     if (v == 0) return "0";
@@ -195,7 +222,7 @@ public:
             try {
                 execute(c);
             } catch (const std::exception& e) {
-                out_ << file_.string() << ":" << c.line << ": error: " << e.what() << "\n";
+                out_ << printable(file_.string() + ":" + std::to_string(c.line) + ": error: " + e.what()) << "\n";
                 ++tally_.failed;
                 return;
             }
@@ -228,7 +255,7 @@ private:
             return;
         }
         ++tally_.failed;
-        out_ << file_.string() << ":" << c.line << ": expected " << c.restated << ", got " << o.got << "\n";
+        out_ << printable(file_.string() + ":" + std::to_string(c.line) + ": expected " + c.restated + ", got " + o.got) << "\n";
     }
 
     static const std::map<std::string, Handler>& handlers() {
@@ -369,8 +396,13 @@ private:
 
     static std::string nodeName(const Node* n) { return n ? n->path() : "null"; }
 
+    // The frames that S seconds take at the script's rate; more than kMaxFramesPerCommand is a
+    // script error (compared as a double, before any cast).
     int framesFor(double seconds) const {
         double frames = std::ceil((seconds - kTimeEpsilon) * fps_);
+        if (!(frames <= kMaxFramesPerCommand))
+            throw ScriptError(fmt::format("{} s at {} frames per second is more than {} frames", formatNumber(seconds),
+                                          formatNumber(fps_), kMaxFramesPerCommand));
         return frames > 0 ? static_cast<int>(frames) : 0;
     }
 
@@ -412,7 +444,12 @@ private:
     }
 
     void seed(const Command& c) { seed_ = static_cast<std::uint64_t>(c.args[0].number); }
-    void fps(const Command& c) { fps_ = c.args[0].number; }
+    void fps(const Command& c) {
+        double rate = c.args[0].number;
+        if (rate < kMinFps || rate > kMaxFps)
+            throw ScriptError(fmt::format("fps must be from {} to {}, got {}", kMinFps, kMaxFps, rate));
+        fps_ = rate;
+    }
 
     void mode(const Command& c) {
         pendingMode_ = static_cast<int>(c.args[0].number);
@@ -563,7 +600,10 @@ private:
 
     void timescale(const Command& c) {
         requireProgram();
-        engine_.setTimeScale(static_cast<float>(c.args[0].number));
+        double scale = c.args[0].number;
+        if (scale < 0 || scale > Engine::kMaxTimeScale)
+            throw ScriptError(fmt::format("timescale must be from 0 to {}, got {}", Engine::kMaxTimeScale, scale));
+        engine_.setTimeScale(static_cast<float>(scale));
     }
 
     // ---- printing ----------------------------------------------------------------------------
@@ -819,7 +859,7 @@ int runScenarios(const Registry& registry, const RunnerOptions& options, const s
         }
         scenario::Script script = scenario::parseScript(text);
         if (script.error) {
-            out << file.string() << ":" << script.error->line << ": error: " << script.error->message << "\n";
+            out << printable(file.string() + ":" + std::to_string(script.error->line) + ": error: " + script.error->message) << "\n";
             ++tally.failed;
             continue;
         }

@@ -4,11 +4,14 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <sstream>
 
 namespace gw::scenario {
 
 namespace {
+
+constexpr int kMaxListNesting = 64;
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -48,18 +51,25 @@ bool readList(const std::string& line, size_t& i, std::string& out, std::string&
         }
         out += c;
         ++i;
-        if (c == '[') ++depth;
-        else if (c == ']' && --depth == 0) return true;
+        if (c == '[' && ++depth > kMaxListNesting) {
+            error = "lists nested more than " + std::to_string(kMaxListNesting) + " deep";
+            return false;
+        }
+        if (c == ']' && --depth == 0) return true;
     }
     error = "unterminated list (a ] is missing)";
     return false;
 }
 
+// The words of a line (comments = true) or of a list's inside (false: commas separate
+// elements too, so that a list may be written as in JSON).
 TokenizedLine tokenizeWords(const std::string& line, bool comments) {
     TokenizedLine result;
+    const bool inList = !comments;
+    auto separates = [&](char c) { return isBlank(c) || (inList && c == ','); };
     size_t i = 0;
     while (i < line.size()) {
-        if (isBlank(line[i])) { ++i; continue; }
+        if (separates(line[i])) { ++i; continue; }
         if (comments && line[i] == '#') break;
         Token t;
         std::string error;
@@ -70,9 +80,9 @@ TokenizedLine tokenizeWords(const std::string& line, bool comments) {
             t.list = true;
             if (!readList(line, i, t.text, error)) { result.error = error; return result; }
         } else {
-            while (i < line.size() && !isBlank(line[i])) t.text += line[i++];
+            while (i < line.size() && !separates(line[i])) t.text += line[i++];
         }
-        if (i < line.size() && !isBlank(line[i]) && (t.quoted || t.list)) {
+        if (i < line.size() && !separates(line[i]) && (t.quoted || t.list)) {
             result.error = std::string("a blank must follow the closing ") + (t.quoted ? "quote" : "bracket");
             return result;
         }
@@ -221,9 +231,9 @@ std::string describe(Kind k) {
     case Kind::Word: case Kind::OptWord: return "a word or a quoted string";
     case Kind::Int: return "a whole number";
     case Kind::Count: return "a whole number >= 0";
-    case Kind::Number: return "a number";
-    case Kind::Seconds: return "a number of seconds >= 0";
-    case Kind::Rate: return "a number > 0";
+    case Kind::Number: return "a number within the range of a float";
+    case Kind::Seconds: return "a number of seconds >= 0 within the range of a float";
+    case Kind::Rate: return "a number > 0 within the range of a float";
     case Kind::Bool: return "true or false";
     case Kind::Member: return "Type.name";
     case Kind::Value: case Kind::Values: return "a value";
@@ -259,7 +269,8 @@ bool readArg(Kind kind, const Token& t, Arg& arg, std::string& error) {
     case Kind::Rate: {
         if (t.quoted || t.list) return false;
         auto n = parseNumber(t.text);
-        if (!n || (kind == Kind::Seconds && *n < 0) || (kind == Kind::Rate && *n <= 0)) return false;
+        if (!n || std::fabs(*n) > std::numeric_limits<float>::max() || (kind == Kind::Seconds && *n < 0) || (kind == Kind::Rate && *n <= 0))
+            return false;
         arg.number = *n;
         return true;
     }

@@ -4,7 +4,8 @@
 //
 // Lines: one command each; `#` at the start of a word starts a comment (`Box#1` is a name);
 // words are separated by blanks; "double quotes" hold blanks, with \" and \\ inside; a list
-// `[V V ...]` is one word even with blanks inside and may nest.
+// `[V V ...]` is one word even with blanks inside and may nest, at most 64 deep. Inside a list,
+// commas separate elements as blanks do, so JSON lists (`[0,0]`, `["a", "b"]`) read as lists.
 #include <filesystem>
 #include <optional>
 #include <string>

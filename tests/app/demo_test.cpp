@@ -92,6 +92,7 @@ TEST(DemoCommand, RejectsBadArguments) {
         EXPECT_TRUE(o.lines.empty()) << bad;
     }
     EXPECT_EQ(runCommand({"--level"}).code, 2);
+    for (std::string frames : {"3x", "-5", "0", "", " 3", "99999999999"}) EXPECT_EQ(runCommand({"--frames", frames}).code, 2) << frames;
     EXPECT_EQ(runCommand({"--speed", "2"}).code, 2);
 }
 

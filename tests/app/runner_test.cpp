@@ -231,3 +231,93 @@ TEST_F(RunnerFixture, UntilHoldsAtTheFirstFrameItsExpectationDoes) {
 
 } // namespace
 } // namespace gw
+
+namespace gw {
+namespace {
+
+TEST_F(RunnerFixture, TimeRateAndArgumentBoundsAreScriptErrors) {
+    struct Case { std::string script; std::string error; };
+    const std::vector<Case> cases = {
+        {"content board\nstart\nwait 1e10\n", "3: error: 10000000000 s at 60 frames per second is more than 10000000 frames"},
+        {"content board\nstart\nuntil active /Canvas/Slot false within 1e10\n",
+         "3: error: 10000000000 s at 60 frames per second is more than 10000000 frames"},
+        {"content board\nfps 1e-300\n", "2: error: fps must be from 1 to 1000, got 1e-300"},
+        {"content board\nstart\ntimescale 1e30\n", "3: error: timescale must be from 0 to 100, got 1e+30"},
+        {"content board\nstart\ntimescale 1e300\n", "3: error: 'timescale': expected a number within the range of a float, got '1e300' (usage: timescale X)"},
+        {"content board\nstart\ncall /Canvas Engine.SetTimeScale 1e30\n", "3: error: expected a value from 0 to 100, got 1e+30"},
+        {"content board\nstart\ncall /Canvas Engine.SetTimeScale fast\n",
+         "3: error: argument 1 of 'Engine.SetTimeScale' must be a number within the range of a float, got \"fast\""},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        int rc = 0;
+        auto out = lines(run(c.script, &rc));
+        ASSERT_EQ(out.size(), 2u);
+        EXPECT_EQ(out[0], (root / "script.scn").string() + ":" + c.error);
+        EXPECT_EQ(rc, 1);
+    }
+}
+
+TEST_F(RunnerFixture, AnIntArgumentBeyondIntIsRefusedBeforeTheCall) {
+    test::writeFile(root / "ops" / "scenes.json", R"({"scenes":["Ops"]})");
+    test::writeFile(root / "ops" / "Ops.json", R"({"name":"Ops","nodes":[{"name":"Bar","active":false,"components":[{"type":"ProgressBar"}]}]})");
+    for (std::string value : {"1e15", "1000000000000000", "2147483648", "1.5"}) {
+        int rc = 0;
+        auto out = lines(run("content ops\nstart\ncall /Bar ProgressBar.Progress " + value + "\n", &rc));
+        ASSERT_EQ(out.size(), 2u) << value;
+        EXPECT_NE(out[0].find(":3: error: argument 1 of 'Progress' must be a whole number within the range of an int, got "), std::string::npos)
+            << out[0];
+        EXPECT_EQ(rc, 1);
+    }
+}
+
+TEST_F(RunnerFixture, BadContentStopsTheStartWithItsFileAndNode) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {R"({"name":"S","nodes":[{"name":5}]})", "S.json:/?: node needs a \"name\" that is a non-empty string"},
+        {"{\"name\":\"S\",\n\"nodes\":[{\"name\":\"A\",\"scale\":[1e400,1,1]}]}", "S.json: line 2: a number beyond the range of a double"},
+    };
+    for (auto& [scene, error] : cases) {
+        test::writeFile(root / "bad" / "scenes.json", R"({"scenes":["S"]})");
+        test::writeFile(root / "bad" / "S.json", scene);
+        int rc = 0;
+        auto out = lines(run("content bad\nstart\n", &rc));
+        ASSERT_EQ(out.size(), 2u);
+        EXPECT_EQ(out[0], (root / "script.scn").string() + ":2: error: the program could not start: " + (root / "bad").string() + "/" + error);
+        EXPECT_EQ(rc, 1);
+    }
+}
+
+TEST_F(RunnerFixture, AStartAfterAKillReachesNothingOfTheKilledProgram) {
+    test::writeFile(root / "rigs" / "scenes.json", R"({"scenes":["Rigs"]})");
+    test::writeFile(root / "rigs" / "Rigs.json", R"({"name":"Rigs","nodes":[
+        {"name":"Dust","components":[{"type":"Particles","fields":{"collision":true}}]},
+        {"name":"Target"},
+        {"name":"Cam","components":[{"type":"Camera"},{"type":"CameraRig","fields":{"anchor":"/Target"}}]},
+        {"name":"Canvas","components":[{"type":"Canvas"}],"children":[{"name":"Zone","components":[{"type":"Rect"},{"type":"Area2D"}]}]}]})");
+    int rc = 1;
+    std::string out = run("content rigs\nstart\nwait 0.1\nkill\nstart\nwait 0.6\nkill\nstart\nwait 0.6\nexpect exists /Dust true\n", &rc);
+    EXPECT_EQ(out, "1 passed, 0 failed\n");
+    EXPECT_EQ(rc, 0);
+}
+
+TEST_F(RunnerFixture, LinesShowBytesThatAreNotTextEscaped) {
+    int rc = 0;
+    auto out = lines(run("content board\nstart\nexpect tag /Canvas/Slot \"\xff\x01 ok \xc3\xa9\"\nfrob\xfe\n", &rc));
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0], (root / "script.scn").string() + ":4: error: unknown command 'frob\\xfe'");
+    out = lines(run("content board\nstart\nexpect tag /Canvas/Slot \"\xff\x01 ok \xc3\xa9\"\n", &rc));
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0], (root / "script.scn").string() + ":3: expected tag /Canvas/Slot \"\\xff\\x01 ok \xc3\xa9\", got \"Untagged\"");
+    EXPECT_EQ(rc, 1);
+}
+
+TEST_F(RunnerFixture, ExpectFieldReadsListsWrittenAsJson) {
+    int rc = 1;
+    std::string out = run("content board\nstart\nexpect field /Canvas/Slot Rect.size [200,200]\n"
+                          "expect field /Canvas/Slot Rect.size [200, 200]\nexpect field /Canvas/Slot Rect.size [200 200]\n", &rc);
+    EXPECT_EQ(out, "3 passed, 0 failed\n");
+    EXPECT_EQ(rc, 0);
+}
+
+} // namespace
+} // namespace gw

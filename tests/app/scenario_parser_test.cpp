@@ -165,7 +165,7 @@ TEST(ScenarioParser, ReportsTheFirstBadLineAndRunsNothing) {
         {"start\n\nframes x\n", 3, "'frames': expected a whole number >= 0, got 'x' (usage: frames N)"},
         {"frames -1\n", 1, "'frames': expected a whole number >= 0, got '-1' (usage: frames N)"},
         {"frames 1.5\n", 1, "'frames': expected a whole number >= 0, got '1.5' (usage: frames N)"},
-        {"fps 0\n", 1, "'fps': expected a number > 0, got '0' (usage: fps N)"},
+        {"fps 0\n", 1, "'fps': expected a number > 0 within the range of a float, got '0' (usage: fps N)"},
         {"click Canvas/Play\n", 1, "'click': expected a node path starting with /, got 'Canvas/Play' (usage: click PATH)"},
         {"click\n", 1, "'click' needs more arguments (usage: click PATH)"},
         {"click /A /B\n", 1, "'click': unexpected '/B' (usage: click PATH)"},
@@ -187,6 +187,31 @@ TEST(ScenarioParser, ReportsTheFirstBadLineAndRunsNothing) {
         EXPECT_EQ(s.error->line, c.line);
         EXPECT_EQ(s.error->message, c.message);
         EXPECT_TRUE(s.commands.empty());
+    }
+}
+
+TEST(ScenarioValue, ListsNestAtMost64DeepAndReadJsonCommas) {
+    auto nested = [](int depth) { return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']'); };
+    std::string error;
+    EXPECT_TRUE(parseValue({nested(64), false, true}, &error).has_value()) << error;
+    // Far deeper than the limit: refused at once, without recursing.
+    TokenizedLine deep = tokenize("set /A T.f " + nested(50000));
+    EXPECT_EQ(deep.error, "lists nested more than 64 deep");
+    Script script = parseScript("start\nexpect field /A T.f " + nested(65) + "\n");
+    ASSERT_TRUE(script.error.has_value());
+    EXPECT_EQ(script.error->line, 2);
+    EXPECT_EQ(script.error->message, "lists nested more than 64 deep");
+
+    const std::vector<std::pair<std::string, Json>> lists = {
+        {"[0,0]", Json::array({0, 0})},
+        {"[1.5, -2]", Json::array({1.5, -2})},
+        {R"(["a","b c"])", Json::array({"a", "b c"})},
+        {"[[1,2],[3, 4]]", Json::array({Json::array({1, 2}), Json::array({3, 4})})},
+    };
+    for (auto& [text, value] : lists) {
+        auto v = parseValue({text, false, true}, &error);
+        ASSERT_TRUE(v.has_value()) << text << ": " << error;
+        EXPECT_EQ(*v, value) << text;
     }
 }
 

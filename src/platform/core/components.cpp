@@ -1,5 +1,7 @@
 #include "platform/core/components.h"
 
+#include <algorithm>
+
 #include "platform/camera/camera_rig.h"
 #include "platform/core/engine.h"
 #include "platform/ui/ui.h"
@@ -29,6 +31,28 @@ bool isVectorProperty(TweenProperty p) {
            p == TweenProperty::LocalEuler || p == TweenProperty::Scale;
 }
 
+// The value a tween of the property goes to: three numbers for a vector property, else one
+// number (also written as a list of one). Empty when it fits.
+std::string checkTweenTarget(const std::string& property, const Json& to) {
+    auto prop = propertyByName(property);
+    if (!prop) return "unknown property '" + property + "'";
+    if (isVectorProperty(*prop)) {
+        if (!to.is_array() || to.size() != 3 || !std::all_of(to.begin(), to.end(), [](const Json& v) { return codec::asFloat(v).has_value(); }))
+            return "'" + property + "' goes to [x, y, z], got " + codec::shown(to);
+        return {};
+    }
+    const Json& one = to.is_array() && to.size() == 1 ? to[0] : to;
+    if (!codec::asFloat(one)) return "'" + property + "' goes to one number, got " + codec::shown(to);
+    return {};
+}
+
+// A seconds value of a clip step: absent is 0.
+bool isSeconds(const Json& step, const char* key) {
+    if (!step.contains(key)) return true;
+    auto n = codec::asFloat(step[key]);
+    return n && *n >= 0;
+}
+
 } // namespace
 
 bool startPropertyTween(Engine& engine, Node& n, const std::string& property, const Json& to, float duration,
@@ -41,11 +65,15 @@ bool startPropertyTween(Engine& engine, Node& n, const std::string& property, co
     float v1 = 0;
     if (isVectorProperty(*prop)) {
         if (!to.is_array() || to.size() != 3) return false;
-        for (int i = 0; i < 3; ++i) v3[i] = to[static_cast<size_t>(i)].get<float>();
+        for (int i = 0; i < 3; ++i) {
+            auto value = codec::asFloat(to[static_cast<size_t>(i)]);
+            if (!value) return false;
+            v3[i] = *value;
+        }
     } else {
-        if (to.is_array() && to.size() == 1) v1 = to[0].get<float>();
-        else if (to.is_number()) v1 = to.get<float>();
-        else return false;
+        auto value = codec::asFloat(to.is_array() && to.size() == 1 ? to[0] : to);
+        if (!value) return false;
+        v1 = *value;
     }
     std::optional<TweenBuilder> b;
     switch (*prop) {
@@ -74,6 +102,10 @@ bool startPropertyTween(Engine& engine, Node& n, const std::string& property, co
     return true;
 }
 
+std::string TweenAnimation::validate() const {
+    return to.empty() ? std::string() : checkTweenTarget(property, Json(to));
+}
+
 void TweenAnimation::onEnable() {
     if (autoplay) Play();
 }
@@ -96,12 +128,13 @@ void ClipPlayer::Play(const std::string& name) {
         return;
     }
     current = name;
+    // The clips were checked when they were set (setClips).
     for (const Json& step : clips[name]) {
         Node* target = engine().resolve(&node(), step.value("target", "."));
         if (!target) continue;
         std::string property = step.value("property", "position");
-        float duration = step.value("duration", 0.f);
-        float delay = step.value("delay", 0.f);
+        float duration = step.contains("duration") ? codec::asFloat(step["duration"]).value_or(0.f) : 0.f;
+        float delay = step.contains("delay") ? codec::asFloat(step["delay"]).value_or(0.f) : 0.f;
         if (property == "active") {
             bool on = step.value("to", true);
             NodeRef ref(target);
@@ -125,9 +158,19 @@ static void setClips(ClipPlayer& c, const Json& j) {
             for (auto& [k, v] : s.items())
                 if (k != "target" && k != "property" && k != "to" && k != "duration" && k != "delay" && k != "ease")
                     throw FieldError("clip '" + name + "': unknown step key '" + k + "'");
+            if (s.contains("target") && !s["target"].is_string()) throw FieldError("clip '" + name + "': \"target\" must be a node path");
+            if (s.contains("property") && !s["property"].is_string()) throw FieldError("clip '" + name + "': \"property\" must be a name");
             std::string p = s.value("property", "position");
             if (p != "active" && !propertyByName(p)) throw FieldError("clip '" + name + "': unknown property '" + p + "'");
-            if (s.contains("ease") && !easeFromName(s["ease"].get<std::string>())) throw FieldError("clip '" + name + "': unknown ease");
+            if (p == "active" && s.contains("to") && !s["to"].is_boolean()) throw FieldError("clip '" + name + "': 'active' goes to true or false");
+            if (p != "active") {
+                std::string problem = checkTweenTarget(p, s.value("to", Json()));
+                if (!problem.empty()) throw FieldError("clip '" + name + "': " + problem);
+            }
+            for (const char* key : {"duration", "delay"})
+                if (!isSeconds(s, key)) throw FieldError("clip '" + name + "': \"" + key + "\" must be a number of seconds >= 0");
+            if (s.contains("ease") && (!s["ease"].is_string() || !easeFromName(s["ease"].get<std::string>())))
+                throw FieldError("clip '" + name + "': unknown ease");
         }
     }
     c.clips = j;
@@ -144,6 +187,7 @@ void registerEngineComponents(Registry& r) {
     r.add<AudioSource>("AudioSource")
         .field("clip", &AudioSource::clip)
         .field("volume", &AudioSource::volume)
+        .range(FieldRange::between(0, 1))
         .field("pitch", &AudioSource::pitch)
         .field("spatial", &AudioSource::spatial)
         .field("loop", &AudioSource::loop)
@@ -163,7 +207,7 @@ void registerEngineComponents(Registry& r) {
         .state("isPlaying", [](const Particles& p) { return Json(p.isPlaying()); })
         .op("Play", &Particles::Play)
         .op("Stop", &Particles::Stop);
-    r.add<Camera>("Camera").field("fov", &Camera::fov);
+    r.add<Camera>("Camera").field("fov", &Camera::fov).range({0, 180, true});
     r.add<CameraRig>("CameraRig")
         .field("anchor", &CameraRig::anchor)
         .field("distance", &CameraRig::distance)
@@ -179,16 +223,26 @@ void registerEngineComponents(Registry& r) {
         .field("heading", &CameraFraming::heading);
     r.add<FreeLookRig>("FreeLookRig")
         .field("target", &FreeLookRig::target)
-        .field("closestDistance", &FreeLookRig::closestDistance);
+        .field("closestDistance", &FreeLookRig::closestDistance)
+        .range(FieldRange::atLeast(0));
     r.add<TweenAnimation>("TweenAnimation")
         .property<std::string>("property", [](const TweenAnimation& t) { return t.property; },
                                [](TweenAnimation& t, const std::string& v) {
                                    if (!propertyByName(v)) throw FieldError("unknown tween property '" + v + "'");
                                    t.property = v;
                                })
-        .property<std::vector<float>>("to", [](const TweenAnimation& t) { return t.to; }, [](TweenAnimation& t, const std::vector<float>& v) { t.to = v; })
+        .json("to", [](const TweenAnimation& t) { return Json(t.to); },
+              [](TweenAnimation& t, const Json& v) {
+                  std::string problem = checkTweenTarget(t.property, v);
+                  if (!problem.empty()) throw FieldError(problem);
+                  std::vector<float> to;
+                  for (const Json& e : v.is_array() ? v : Json::array({v})) to.push_back(*codec::asFloat(e));
+                  t.to = std::move(to);
+              })
         .field("duration", &TweenAnimation::duration)
+        .range(FieldRange::atLeast(0))
         .field("delay", &TweenAnimation::delay)
+        .range(FieldRange::atLeast(0))
         .property<std::string>("ease", [](const TweenAnimation& t) { return t.ease; },
                                [](TweenAnimation& t, const std::string& v) {
                                    if (!easeFromName(v)) throw FieldError("unknown ease '" + v + "'");

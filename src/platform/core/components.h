@@ -65,12 +65,13 @@ public:
 class TweenAnimation : public Component {
 public:
     std::string property = "position";
-    std::vector<float> to;             // 1 or 3 numbers, by property
+    std::vector<float> to;             // 1 or 3 numbers, by property (authored as a number or a list)
     float duration = 1;
     float delay = 0;
     std::string ease = "OutQuad";
     std::string loop = "none";         // none, restart, yoyo
     bool autoplay = true;
+    std::string validate() const override;
     void onEnable() override;
     void Play();
 };

@@ -127,6 +127,10 @@ void Engine::shutdown(bool orderly) {
         scene_ = Scene{};
         treeChanged();
         graveyard_.clear();
+        // No disable hooks ran: the lists of tracked components would point into the freed scene.
+        for (auto& list : tracked_) list.clear();
+        scripts_.clear();
+        phaseScripts_.clear();
     }
     store_ = std::make_unique<SettingsStore>(log_);
     booted_ = false;
@@ -254,7 +258,12 @@ static bool runnable(const NodeScript* s) {
 
 void Engine::runPhysics() {
     if (timeScale_ <= 0) return;
-    while ((static_cast<double>(physicsSteps_) + 1.0) * fixedDelta_ <= time_ + kTimeTolerance) {
+    for (int steps = 0; (static_cast<double>(physicsSteps_) + 1.0) * fixedDelta_ <= time_ + kTimeTolerance; ++steps) {
+        if (steps == kMaxPhysicsStepsPerFrame) {
+            double due = std::floor((time_ + kTimeTolerance) / fixedDelta_);
+            physicsSteps_ = static_cast<std::uint64_t>(std::clamp(due, 0.0, 9.0e15));
+            break;
+        }
         ++physicsSteps_;
         inPhysicsStep_ = true;
         collectScripts(phaseScripts_);

@@ -86,7 +86,14 @@ public:
     float unscaledDeltaTime() const { return unscaledDeltaTime_; }
     float fixedDeltaTime() const { return fixedDelta_; }
     float timeScale() const { return timeScale_; }
-    void setTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
+    // Game time runs at most kMaxTimeScale times as fast as unscaled time; a scale below 0 is
+    // 0 and a NaN leaves the scale as it was.
+    static constexpr float kMaxTimeScale = 100;
+    void setTimeScale(float s) { if (s == s) timeScale_ = std::clamp(s, 0.f, kMaxTimeScale); }
+    // One frame runs at most this many physics steps. When game time is further ahead than
+    // that (a long frame), the backlog is dropped: physics goes on from the current game time,
+    // as if the steps missed had not been due.
+    static constexpr int kMaxPhysicsStepsPerFrame = 50;
     std::uint64_t frameCount() const { return frameCount_; }
     bool inPhysicsStep() const { return inPhysicsStep_; }
 

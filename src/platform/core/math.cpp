@@ -12,7 +12,6 @@ namespace gw {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kDegToRad = kPi / 180.0;
 constexpr double kRadToDeg = 180.0 / kPi;
 
 // Below this cos(x) the rotation is treated as gimbal-locked: z cannot be told

@@ -100,9 +100,12 @@ std::shared_ptr<Node> Node::removeChildInternal(Node* child) {
 }
 
 void Node::setParent(Node* parent, bool keepWorld) {
-    if (parent == parent_ || parent == this || destroyed_) return;
+    if (parent == parent_ || destroyed_) return;
     for (Node* p = parent; p; p = p->parent_)
-        if (p == this) return;   // no cycles
+        if (p == this) {   // no cycles
+            engine_->log().warn("cannot make " + parent->path() + " the parent of " + path() + ": it is that node or inside it");
+            return;
+        }
     Vec3 wp = position();
     Quat wr = rotation();
     Vec3 ws = lossyScale();

@@ -1,5 +1,9 @@
 #include "platform/core/registry.h"
 
+#include <cmath>
+
+#include <fmt/format.h>
+
 #include "platform/core/engine.h"
 
 namespace gw {
@@ -38,7 +42,59 @@ std::vector<const TypeInfo*> Registry::all() const {
     return out;
 }
 
+std::string FieldRange::describe() const {
+    bool noMax = max >= static_cast<double>(std::numeric_limits<float>::max());
+    if (noMax) return fmt::format("{} {}", minOpen ? "above" : "at least", min);
+    return fmt::format("{} {} to {}", minOpen ? "above" : "from", min, max);
+}
+
+void checkRange(const Json& j, const FieldRange& r) {
+    auto one = [&](const Json& v) {
+        if (v.is_number() && !r.holds(v.get<double>()))
+            throw FieldError("expected a value " + r.describe() + ", got " + codec::shown(j));
+    };
+    if (j.is_array())
+        for (auto& e : j) one(e);
+    else
+        one(j);
+}
+
 namespace codec {
+
+std::string shown(const Json& j) {
+    std::string text = j.dump(-1, ' ', true, Json::error_handler_t::replace);
+    if (text.size() > 120) text = text.substr(0, 117) + "...";
+    return text;
+}
+
+std::optional<float> asFloat(const Json& j) {
+    if (!j.is_number()) return std::nullopt;
+    double d = j.get<double>();
+    // No JSON text holds a NaN; one written by code is left to the field's own setter to refuse.
+    if (std::isnan(d)) return std::numeric_limits<float>::quiet_NaN();
+    if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) return std::nullopt;
+    return static_cast<float>(d);
+}
+
+std::optional<int> asInt(const Json& j) {
+    if (j.is_number_unsigned()) {
+        auto u = j.get<unsigned long long>();
+        if (u > static_cast<unsigned long long>(std::numeric_limits<int>::max())) return std::nullopt;
+        return static_cast<int>(u);
+    }
+    if (j.is_number_integer()) {
+        auto i = j.get<long long>();
+        if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) return std::nullopt;
+        return static_cast<int>(i);
+    }
+    if (j.is_number_float()) {
+        // Compared as doubles before any cast: a cast of an out-of-range value is undefined.
+        double d = j.get<double>();
+        if (!(d >= -2147483648.0 && d <= 2147483647.0) || d != std::trunc(d)) return std::nullopt;
+        return static_cast<int>(d);
+    }
+    return std::nullopt;
+}
 
 bool materialExists(const PathContext& ctx, const std::string& name) {
     return !ctx.engine || ctx.engine->scene().materials.count(name) > 0;
@@ -56,8 +112,8 @@ Component* findComponentForRef(Node* node, const std::function<bool(const Compon
 static const char* kindName(ArgKind k) {
     switch (k) {
     case ArgKind::Bool: return "true or false";
-    case ArgKind::Int: return "a whole number";
-    case ArgKind::Float: return "a number";
+    case ArgKind::Int: return "a whole number within the range of an int";
+    case ArgKind::Float: return "a number within the range of a float";
     case ArgKind::String: return "a string";
     case ArgKind::Node: return "a node path";
     }
@@ -113,10 +169,15 @@ static void readAction(Action& a, const Json& j, const PathContext& ctx) {
     if (a.args.size() != kinds.size())
         throw FieldError("call '" + call + "' takes " + std::to_string(kinds.size()) + " argument(s), got " + std::to_string(a.args.size()));
     OpInfo probe;
+    probe.name = call;
     probe.args = kinds;
     auto args = readArgs(probe, a.args, ctx);
+    if (a.type == "Engine" && a.operation == "SetTimeScale") checkRange(a.args[0], FieldRange::between(0, Engine::kMaxTimeScale));
     a.nodeArgs.clear();
-    for (auto& arg : args) a.nodeArgs.push_back(NodeRef(arg.node));
+    for (size_t i = 0; i < args.size(); ++i) {
+        a.args[i] = args[i].value;   // as checked: whole numbers as ints
+        a.nodeArgs.push_back(NodeRef(args[i].node));
+    }
 }
 
 void Codec<ActionList>::set(ActionList& v, const Json& j, const PathContext& ctx) {
@@ -176,10 +237,11 @@ std::vector<OpArg> readArgs(const OpInfo& op, const Json& args, const PathContex
         bool ok = true;
         switch (op.args[i]) {
         case ArgKind::Bool: ok = v.is_boolean(); break;
-        case ArgKind::Int: ok = v.is_number_integer() || (v.is_number_float() && v.get<double>() == static_cast<double>(static_cast<long long>(v.get<double>())));
-            if (ok) a.value = static_cast<int>(v.get<double>());
+        case ArgKind::Int:
+            if (auto n = codec::asInt(v)) a.value = *n;
+            else ok = false;
             break;
-        case ArgKind::Float: ok = v.is_number(); break;
+        case ArgKind::Float: ok = codec::asFloat(v).has_value(); break;
         case ArgKind::String: ok = v.is_string(); break;
         case ArgKind::Node:
             if (v.is_null()) a.node = nullptr;
@@ -187,7 +249,9 @@ std::vector<OpArg> readArgs(const OpInfo& op, const Json& args, const PathContex
             else ok = false;
             break;
         }
-        if (!ok) throw FieldError("argument " + std::to_string(i + 1) + " of '" + op.name + "' must be " + codec::kindName(op.args[i]) + ", got " + v.dump());
+        if (!ok)
+            throw FieldError("argument " + std::to_string(i + 1) + " of '" + op.name + "' must be " + codec::kindName(op.args[i]) + ", got " +
+                             codec::shown(v));
         out.push_back(std::move(a));
     }
     return out;
@@ -198,7 +262,7 @@ void ActionList::invoke(Engine& engine) const {
         Node* target = a.target.get();
         if (a.type == "Engine") {
             if (a.operation == "LoadScene") engine.loadScene(a.args[0].get<std::string>());
-            else if (a.operation == "SetTimeScale") engine.setTimeScale(a.args[0].get<float>());
+            else if (a.operation == "SetTimeScale") engine.setTimeScale(codec::asFloat(a.args[0]).value_or(1.f));
             else if (a.operation == "SetAudioPause") engine.setAudioPause(a.args[0].get<bool>());
             continue;
         }

@@ -3,8 +3,10 @@
 // fields (set from scene files and scenarios, read by expectations) and its operations by
 // name (bound buttons, ActionLists, delayed calls, the runner's `call`).
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -79,7 +81,27 @@ struct TypeInfo {
 
 // ---- field codecs -------------------------------------------------------------------------
 
+// A range a numeric field's values must lie in (every element of a vector field); set with
+// TypeBuilder::range. Every float field holds finite values within the range of a float.
+struct FieldRange {
+    double min = -std::numeric_limits<float>::max();
+    double max = std::numeric_limits<float>::max();
+    bool minOpen = false;                 // min itself is outside
+    static FieldRange atLeast(double lo) { return {lo, std::numeric_limits<float>::max(), false}; }
+    static FieldRange above(double lo) { return {lo, std::numeric_limits<float>::max(), true}; }
+    static FieldRange between(double lo, double hi) { return {lo, hi, false}; }
+    bool holds(double v) const { return (minOpen ? v > min : v >= min) && v <= max; }
+    std::string describe() const;         // "above 0", "from 0 to 180", ...
+};
+
 namespace codec {
+// A value as an error line may show it: JSON, non-ASCII escaped, invalid UTF-8 replaced, long
+// values cut short.
+std::string shown(const Json& j);
+// The value as a float when it is a number within the range of a float (a NaN stays a NaN).
+std::optional<float> asFloat(const Json& j);
+// The value as an int when it is a whole number within the range of an int (1.0 is one).
+std::optional<int> asInt(const Json& j);
 bool materialExists(const PathContext& ctx, const std::string& name);
 template <class T> struct Codec;   // specialised below for each field type
 
@@ -93,25 +115,23 @@ template <> struct Codec<bool> {
 template <> struct Codec<int> {
     static Json get(const int& v) { return v; }
     static void set(int& v, const Json& j, const PathContext&) {
-        if (j.is_number_integer()) { v = j.get<int>(); return; }
-        if (j.is_number_float()) {
-            double d = j.get<double>();
-            if (d == static_cast<double>(static_cast<long long>(d)) && d > -2147483649.0 && d < 2147483648.0) { v = static_cast<int>(d); return; }
-        }
-        throw FieldError("expected a whole number, got " + j.dump());
+        auto n = asInt(j);
+        if (!n) throw FieldError("expected a whole number within the range of an int, got " + shown(j));
+        v = *n;
     }
 };
 template <> struct Codec<float> {
     static Json get(const float& v) { return v; }
     static void set(float& v, const Json& j, const PathContext&) {
-        if (!j.is_number()) throw FieldError("expected a number, got " + j.dump());
-        v = j.get<float>();
+        auto n = asFloat(j);
+        if (!n) throw FieldError("expected a number within the range of a float, got " + shown(j));
+        v = *n;
     }
 };
 template <> struct Codec<std::string> {
     static Json get(const std::string& v) { return v; }
     static void set(std::string& v, const Json& j, const PathContext&) {
-        if (!j.is_string()) throw FieldError("expected a string, got " + j.dump());
+        if (!j.is_string()) throw FieldError("expected a string, got " + shown(j));
         v = j.get<std::string>();
     }
 };
@@ -122,10 +142,11 @@ template <int N> struct VecCodec {
         return a;
     }
     template <class V> static void set(V& v, const Json& j, const PathContext&) {
-        if (!j.is_array() || j.size() != N) throw FieldError("expected a list of " + std::to_string(N) + " numbers, got " + j.dump());
+        if (!j.is_array() || j.size() != N) throw FieldError("expected a list of " + std::to_string(N) + " numbers, got " + shown(j));
         for (int i = 0; i < N; ++i) {
-            if (!j[i].is_number()) throw FieldError("expected numbers, got " + j.dump());
-            v[i] = j[i].get<float>();
+            auto n = asFloat(j[i]);
+            if (!n) throw FieldError("expected numbers within the range of a float, got " + shown(j));
+            v[i] = *n;
         }
     }
 };
@@ -136,7 +157,7 @@ template <> struct Codec<MaterialRef> {
     static Json get(const MaterialRef& v) { return v.name; }
     static void set(MaterialRef& v, const Json& j, const PathContext& ctx) {
         if (j.is_null()) { v.name.clear(); return; }
-        if (!j.is_string()) throw FieldError("expected a material name, got " + j.dump());
+        if (!j.is_string()) throw FieldError("expected a material name, got " + shown(j));
         if (!materialExists(ctx, j.get<std::string>())) throw FieldError("no material '" + j.get<std::string>() + "' in the scene");
         v.name = j.get<std::string>();
     }
@@ -146,7 +167,7 @@ template <> struct Codec<NodeRef> {
     static Json get(const NodeRef& v) { return nodePathJson(v.get()); }
     static void set(NodeRef& v, const Json& j, const PathContext& ctx) {
         if (j.is_null()) { v.reset(); return; }
-        if (!j.is_string()) throw FieldError("expected a node path, got " + j.dump());
+        if (!j.is_string()) throw FieldError("expected a node path, got " + shown(j));
         v = NodeRef(ctx.resolve(j.get<std::string>()));
     }
     static void remap(NodeRef& v, const std::function<Node*(Node*)>& f) {
@@ -158,9 +179,9 @@ template <class T> struct Codec<Ref<T>> {
     static Json get(const Ref<T>& v) { return nodePathJson(v.node()); }
     static void set(Ref<T>& v, const Json& j, const PathContext& ctx) {
         if (j.is_null()) { v.reset(); return; }
-        if (!j.is_string()) throw FieldError("expected a node path, got " + j.dump());
+        if (!j.is_string()) throw FieldError("expected a node path, got " + shown(j));
         Node* n = ctx.resolve(j.get<std::string>());
-        auto* c = findComponentForRef(n, [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; });
+        auto* c = findComponentForRef(n, [](const Component* candidate) { return dynamic_cast<const T*>(candidate) != nullptr; });
         if (!c) throw FieldError("node '" + j.get<std::string>() + "' has no component of the needed type");
         v = Ref<T>(static_cast<T*>(c));
     }
@@ -170,7 +191,7 @@ template <class T> struct Codec<Ref<T>> {
         Node* m = f(n);
         if (m == n) return;
         // Same component position on the copied node.
-        auto* c = findComponentForRef(m, [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; });
+        auto* c = findComponentForRef(m, [](const Component* candidate) { return dynamic_cast<const T*>(candidate) != nullptr; });
         v = c ? Ref<T>(static_cast<T*>(c)) : Ref<T>();
     }
 };
@@ -186,7 +207,7 @@ template <class T> struct Codec<std::vector<T>> {
         return a;
     }
     static void set(std::vector<T>& v, const Json& j, const PathContext& ctx) {
-        if (!j.is_array()) throw FieldError("expected a list, got " + j.dump());
+        if (!j.is_array()) throw FieldError("expected a list, got " + shown(j));
         std::vector<T> out(j.size());
         for (size_t i = 0; i < j.size(); ++i) Codec<T>::set(out[i], j[i], ctx);
         v = std::move(out);
@@ -200,10 +221,14 @@ template <class T> struct VectorRemap<std::vector<T>> { static constexpr bool va
 
 template <class T> struct ArgOf;
 template <> struct ArgOf<bool> { static constexpr ArgKind kind = ArgKind::Bool; static bool read(const OpArg& a) { return a.value.get<bool>(); } };
-template <> struct ArgOf<int> { static constexpr ArgKind kind = ArgKind::Int; static int read(const OpArg& a) { return a.value.get<int>(); } };
-template <> struct ArgOf<float> { static constexpr ArgKind kind = ArgKind::Float; static float read(const OpArg& a) { return a.value.get<float>(); } };
+// Arguments were checked by readArgs; an unchecked one reads as 0.
+template <> struct ArgOf<int> { static constexpr ArgKind kind = ArgKind::Int; static int read(const OpArg& a) { return codec::asInt(a.value).value_or(0); } };
+template <> struct ArgOf<float> { static constexpr ArgKind kind = ArgKind::Float; static float read(const OpArg& a) { return codec::asFloat(a.value).value_or(0.f); } };
 template <> struct ArgOf<std::string> { static constexpr ArgKind kind = ArgKind::String; static std::string read(const OpArg& a) { return a.value.get<std::string>(); } };
 template <> struct ArgOf<Node*> { static constexpr ArgKind kind = ArgKind::Node; static Node* read(const OpArg& a) { return a.node; } };
+
+// Throws FieldError when j is a number, or a list of numbers, with an element outside r.
+void checkRange(const Json& j, const FieldRange& r);
 
 // Fields of a component reached by name, as scene files and scenarios reach them: the value
 // as JSON (null when there is no such field) and a write (false when there is no writable field
@@ -247,6 +272,16 @@ public:
             set(static_cast<T&>(c), v);
         };
         info_.fields.push_back(std::move(f));
+        return *this;
+    }
+    // The range of the field registered last: values outside it are refused.
+    TypeBuilder& range(FieldRange r) {
+        FieldInfo& f = info_.fields.back();
+        auto inner = f.set;
+        f.set = [inner, r](Component& c, const Json& j, const PathContext& ctx) {
+            checkRange(j, r);
+            inner(c, j, ctx);
+        };
         return *this;
     }
     // A field read and written as JSON as it stands (structured authored data).

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <limits>
 #include <fstream>
 #include <sstream>
 
 #include "platform/core/engine.h"
+#include "platform/core/json_text.h"
 
 namespace gw {
 
@@ -27,29 +30,49 @@ std::string lower(std::string s) {
 }
 
 bool readJson(const fs::path& file, Json& out, std::string& error) {
-    std::ifstream in(file);
+    std::ifstream in(file, std::ios::binary);
     if (!in) { error = "cannot read the file"; return false; }
     std::stringstream ss;
     ss << in.rdbuf();
-    try {
-        out = Json::parse(ss.str());
-    } catch (const Json::parse_error& e) {
-        // Turn the byte offset into a line number.
-        std::string text = ss.str();
-        size_t upto = std::min(static_cast<size_t>(e.byte), text.size());
-        int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(upto), '\n'));
-        error = "line " + std::to_string(line) + ": not valid JSON";
+    if (auto e = parseJsonText(ss.str(), out)) {
+        error = e->describe();
         return false;
     }
     return true;
 }
 
+// A number a float holds (JSON numbers may go up to the range of a double).
+bool fitsFloat(const Json& j) {
+    if (!j.is_number()) return false;
+    double d = j.get<double>();
+    return std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max();
+}
+
 bool readVec3(const Json& j, Vec3& out) {
     if (!j.is_array() || j.size() != 3) return false;
     for (size_t i = 0; i < 3; ++i) {
-        if (!j[i].is_number()) return false;
-        out[static_cast<int>(i)] = j[i].get<float>();
+        if (!fitsFloat(j[i])) return false;
+        out[static_cast<int>(i)] = static_cast<float>(j[i].get<double>());
     }
+    return true;
+}
+
+// A name as an error line may show it: control bytes (a NUL among them) as \xNN.
+std::string shown(const std::string& s) {
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : s) {
+        if (c >= 0x20 && c != 0x7f) out += static_cast<char>(c);
+        else { out += "\\x"; out += hex[c >> 4]; out += hex[c & 15]; }
+    }
+    return out;
+}
+
+// The list under key of a node or template, empty when absent; false when it is not a list.
+bool listOf(const Json& j, const char* key, Json& out) {
+    if (!j.contains(key)) { out = Json::array(); return true; }
+    if (!j[key].is_array()) return false;
+    out = j[key];
     return true;
 }
 
@@ -70,14 +93,28 @@ bool SceneLoader::openContent(const fs::path& dir, std::vector<std::string>& err
         errors.push_back(list.string() + ": expected {\"scenes\": [\"Name\", ...]} with at least one scene");
         return false;
     }
+    bool ok = true;
     for (auto& s : j["scenes"]) {
         if (!s.is_string() || s.get<std::string>().empty()) {
             errors.push_back(list.string() + ": scene names must be non-empty strings");
             return false;
         }
-        scenes_.push_back(s.get<std::string>());
+        const std::string& name = s.get_ref<const std::string&>();
+        // A scene name is a file name inside the content folder.
+        if (name.find_first_of(std::string("/\\:\0", 4)) != std::string::npos || name == "." || name == "..") {
+            errors.push_back(list.string() + ": scene name '" + shown(name) + "' is not a file name inside the content folder");
+            ok = false;
+            continue;
+        }
+        if (canonicalName(name)) {
+            errors.push_back(list.string() + ": scene '" + shown(name) + "' is listed twice");
+            ok = false;
+            continue;
+        }
+        scenes_.push_back(name);
     }
-    return true;
+    if (!ok) scenes_.clear();
+    return ok;
 }
 
 std::optional<std::string> SceneLoader::canonicalName(const std::string& name) const {
@@ -89,11 +126,11 @@ std::optional<std::string> SceneLoader::canonicalName(const std::string& name) c
 bool SceneLoader::loadTemplate(const std::string& name, const std::string& file, const std::string& nodePath, Json& out,
                                std::vector<std::string>& errors) {
     auto fail = [&](const std::string& msg) {
-        errors.push_back(file + ":" + nodePath + ": template '" + name + "': " + msg);
+        errors.push_back(file + ":" + nodePath + ": template '" + shown(name) + "': " + msg);
         return false;
     };
     if (name.empty() || name[0] == '/' || name[0] == '\\' || name.find("..") != std::string::npos || name.find('\\') != std::string::npos ||
-        name.find(':') != std::string::npos)
+        name.find(':') != std::string::npos || name.find('\0') != std::string::npos)
         return fail("not a template name inside the content folder");
     fs::path root = fs::weakly_canonical(dir_ / "templates");
     fs::path path = fs::weakly_canonical(root / (name + ".json"));
@@ -107,19 +144,25 @@ bool SceneLoader::loadTemplate(const std::string& name, const std::string& file,
 
 Node* SceneLoader::buildNode(const Json& jin, Node* parent, const std::string& file, const std::string& parentPath,
                              std::vector<Pending>& pending, std::vector<std::string>& errors, int depth) {
+    if (stopped_) return nullptr;
     if (!jin.is_object()) { errors.push_back(file + ":" + parentPath + ": a node must be an object"); return nullptr; }
-    if (depth > 64) { errors.push_back(file + ":" + parentPath + ": nodes nested too deep (a template that includes itself?)"); return nullptr; }
-
-    std::string name = jin.value("name", std::string());
-    if (!jin.contains("name") || !jin["name"].is_string() || name.empty()) {
-        errors.push_back(file + ":" + parentPath + "/?: node needs a \"name\"");
+    if (depth > kMaxNodeNesting) {
+        errors.push_back(file + ":" + parentPath + ": nodes nested more than " + std::to_string(kMaxNodeNesting) +
+                         " deep (a template that includes itself?)");
+        stopped_ = true;
         return nullptr;
     }
-    std::string path = parentPath + "/" + name;
+    if (!jin.contains("name") || !jin["name"].is_string() || jin["name"].get_ref<const std::string&>().empty()) {
+        errors.push_back(file + ":" + parentPath + "/?: node needs a \"name\" that is a non-empty string");
+        return nullptr;
+    }
+    std::string name = jin["name"].get<std::string>();
+    std::string path = parentPath + "/" + shown(name);
     if (name.find('/') != std::string::npos) { errors.push_back(file + ":" + path + ": no \"/\" in node names"); return nullptr; }
+    if (name.find('\0') != std::string::npos) { errors.push_back(file + ":" + path + ": no NUL in node names"); return nullptr; }
     for (auto& [k, v] : jin.items())
         if (std::find(kNodeKeys.begin(), kNodeKeys.end(), k) == kNodeKeys.end())
-            errors.push_back(file + ":" + path + ": unknown node key '" + k + "'");
+            errors.push_back(file + ":" + path + ": unknown node key '" + shown(k) + "'");
 
     // A template's tree first; this node's own keys win, its components and children come after.
     const Json& j = jin;
@@ -137,20 +180,31 @@ Node* SceneLoader::buildNode(const Json& jin, Node* parent, const std::string& f
             merged[k] = v;
         }
         merged["name"] = name;
-        Json comps = t.value("components", Json::array());
-        for (auto& c : jin.value("components", Json::array())) comps.push_back(c);
-        merged["components"] = comps;
-        Json kids = t.value("children", Json::array());
-        for (auto& c : jin.value("children", Json::array())) kids.push_back(c);
-        merged["children"] = kids;
-        Json ov = t.value("override", Json::array());
-        for (auto& o : jin.value("override", Json::array())) ov.push_back(o);
-        merged["override"] = ov;
+        std::string tfile = "templates/" + shown(tname) + ".json";
+        for (const char* key : {"components", "children", "override"}) {
+            Json own, inherited;
+            if (!listOf(t, key, inherited)) {
+                errors.push_back(tfile + ": \"" + key + "\" must be a list (used by " + file + ":" + path + ")");
+                return nullptr;
+            }
+            if (!listOf(jin, key, own)) {
+                errors.push_back(file + ":" + path + ": \"" + key + "\" must be a list");
+                return nullptr;
+            }
+            for (auto& e : own) inherited.push_back(e);
+            merged[key] = std::move(inherited);
+        }
         if (t.contains("template")) merged["template"] = t["template"]; else merged.erase("template");
-        Node* n = buildNode(merged, parent, "templates/" + tname + ".json", parentPath, pending, errors, depth + 1);
+        Node* n = buildNode(merged, parent, tfile, parentPath, pending, errors, depth + 1);
         return n;
     }
 
+    if (++nodesBuilt_ > kMaxSceneNodes) {
+        errors.push_back(file + ":" + path + ": more than " + std::to_string(kMaxSceneNodes) +
+                         " nodes in one scene (templates that include each other many times?)");
+        stopped_ = true;
+        return nullptr;
+    }
     Node* node = engine_.createNode(name, parent);
     if (j.contains("tag")) {
         if (j["tag"].is_string()) node->setTag(j["tag"].get<std::string>());
@@ -170,8 +224,9 @@ Node* SceneLoader::buildNode(const Json& jin, Node* parent, const std::string& f
         else errors.push_back(nodeFile + ":" + path + ": \"rotation\" must be [x, y, z]");
     }
     if (j.contains("scale")) {
-        if (readVec3(j["scale"], v)) node->setLocalScale(v);
-        else errors.push_back(nodeFile + ":" + path + ": \"scale\" must be [x, y, z]");
+        if (!readVec3(j["scale"], v)) errors.push_back(nodeFile + ":" + path + ": \"scale\" must be [x, y, z]");
+        else if (v.x < 0 || v.y < 0 || v.z < 0) errors.push_back(nodeFile + ":" + path + ": \"scale\" must not be negative");
+        else node->setLocalScale(v);
     }
 
     static const Json kEmpty = Json::array();
@@ -186,9 +241,9 @@ Node* SceneLoader::buildNode(const Json& jin, Node* parent, const std::string& f
             std::string type = cj["type"].get<std::string>();
             for (auto& [k, val] : cj.items())
                 if (k != "type" && k != "enabled" && k != "fields")
-                    errors.push_back(nodeFile + ":" + path + ": " + type + ": unknown component key '" + k + "'");
+                    errors.push_back(nodeFile + ":" + path + ": " + shown(type) + ": unknown component key '" + shown(k) + "'");
             const TypeInfo* info = engine_.registry().find(type);
-            if (!info) { errors.push_back(nodeFile + ":" + path + ": unknown component type '" + type + "'"); continue; }
+            if (!info) { errors.push_back(nodeFile + ":" + path + ": unknown component type '" + shown(type) + "'"); continue; }
             auto c = info->create();
             c->bindInternal(node, info, 0);
             if (cj.contains("enabled")) {
@@ -232,6 +287,8 @@ Node* SceneLoader::buildNode(const Json& jin, Node* parent, const std::string& f
 
 bool SceneLoader::build(const std::string& sceneName, std::vector<std::string>& errors) {
     size_t before = errors.size();
+    stopped_ = false;
+    nodesBuilt_ = 0;
     bool wasBuilding = engine_.building_;
     engine_.building_ = true;
     fs::path file = dir_ / (sceneName + ".json");
@@ -247,7 +304,7 @@ bool SceneLoader::build(const std::string& sceneName, std::vector<std::string>& 
     }
     if (!j.is_object()) { errors.push_back(fname + ": a scene file holds one object"); engine_.building_ = wasBuilding; return false; }
     for (auto& [k, v] : j.items())
-        if (k != "name" && k != "sky" && k != "materials" && k != "nodes") errors.push_back(fname + ": unknown scene key '" + k + "'");
+        if (k != "name" && k != "sky" && k != "materials" && k != "nodes") errors.push_back(fname + ": unknown scene key '" + shown(k) + "'");
 
     if (j.contains("materials")) {
         if (!j["materials"].is_object()) errors.push_back(fname + ": \"materials\" must be an object");
@@ -256,11 +313,11 @@ bool SceneLoader::build(const std::string& sceneName, std::vector<std::string>& 
                 MaterialDef m;
                 if (!mj.is_object()) { errors.push_back(fname + ": material '" + mname + "' must be an object"); continue; }
                 for (auto& [k, v] : mj.items()) {
-                    if (k == "color" && v.is_array() && v.size() == 4 && std::all_of(v.begin(), v.end(), [](const Json& x) { return x.is_number(); }))
-                        for (size_t i = 0; i < 4; ++i) m.color[static_cast<int>(i)] = v[i].get<float>();
+                    if (k == "color" && v.is_array() && v.size() == 4 && std::all_of(v.begin(), v.end(), fitsFloat))
+                        for (size_t i = 0; i < 4; ++i) m.color[static_cast<int>(i)] = static_cast<float>(v[i].get<double>());
                     else if (k == "texture" && v.is_string()) m.texture = v.get<std::string>();
                     else if (k == "sky" && v.is_string()) m.sky = v.get<std::string>();
-                    else errors.push_back(fname + ": material '" + mname + "': bad or unknown key '" + k + "'");
+                    else errors.push_back(fname + ": material '" + shown(mname) + "': bad or unknown key '" + shown(k) + "'");
                 }
                 scene.materials[mname] = m;
             }
@@ -287,14 +344,14 @@ bool SceneLoader::build(const std::string& sceneName, std::vector<std::string>& 
         for (auto& [fname2, value] : p.fields.items()) {
             const FieldInfo* f = t->field(fname2);
             std::string where = p.file + ":" + p.nodePath + ": " + t->name + ": field '" + fname2 + "': ";
-            if (!f) { errors.push_back(p.file + ":" + p.nodePath + ": " + t->name + ": unknown field '" + fname2 + "'"); continue; }
+            if (!f) { errors.push_back(p.file + ":" + p.nodePath + ": " + t->name + ": unknown field '" + shown(fname2) + "'"); continue; }
             if (f->readOnly || !f->set) { errors.push_back(where + "is read-only"); continue; }
             try {
                 f->set(*p.component, value, PathContext{&engine_, &p.component->node()});
             } catch (const FieldError& e) {
                 errors.push_back(where + e.what());
-            } catch (const Json::exception& e) {
-                errors.push_back(where + "bad value " + value.dump());
+            } catch (const std::exception&) {
+                errors.push_back(where + "bad value " + value.dump(-1, ' ', true, Json::error_handler_t::replace));
             }
         }
     }
@@ -319,6 +376,8 @@ std::vector<std::string> SceneLoader::check(const Registry& registry, const fs::
         });
     }
     scratch.clearSceneForCheck();
+    // Whatever a line quotes, it prints whole: no NUL or other control byte in it.
+    for (auto& e : errors) e = shown(e);
     return errors;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Builds scenes from a content folder: scenes.json (the scene list, first = start scene), scene
-// files and templates. Errors name the file, the node path and the field.
+// files and templates. Errors name the file, the node path and the field; names in them show
+// control bytes as \xNN.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,6 +18,13 @@ struct Scene;
 
 class SceneLoader {
 public:
+    // Nodes inside one another, templates included, at most. Within one file, lists and
+    // objects nest at most kMaxJsonNesting deep (json_text.h).
+    static constexpr int kMaxNodeNesting = 64;
+    // Nodes of one scene, templates expanded, at most. Either bound ends the build at once with
+    // one error line.
+    static constexpr int kMaxSceneNodes = 100000;
+
     explicit SceneLoader(Engine& engine) : engine_(engine) {}
 
     // Reads DIR/scenes.json. Errors are appended as "FILE: message" lines.
@@ -41,6 +49,8 @@ private:
     Engine& engine_;
     std::filesystem::path dir_;
     std::vector<std::string> scenes_;
+    int nodesBuilt_ = 0;     // by the build under way
+    bool stopped_ = false;   // the build under way met a bound: nothing more is built
 };
 
 } // namespace gw

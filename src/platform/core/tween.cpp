@@ -144,7 +144,7 @@ void TweenManager::capture(Tween& t) {
     case TweenProperty::ShakeRotation: {
         t.from = n.localEulerAngles();
         // One random offset per vibrato point, each turned away from the last by up to `randomness`.
-        int points = std::max(1, static_cast<int>(std::round(t.vibrato * static_cast<float>(std::max(t.duration, 0.01)))));
+        int points = std::max(1, static_cast<int>(std::round(static_cast<float>(t.vibrato) * static_cast<float>(std::max(t.duration, 0.01)))));
         t.shakeOffsets.clear();
         float heading = random_.range(0.f, 360.f);
         for (int i = 0; i < points; ++i) {

@@ -82,13 +82,16 @@ void HoldButton::releaseHold() {
 
 void registerUiComponents(Registry& r) {
     registerPanelComponents(r);
-    r.add<Canvas>("Canvas").field("width", &Canvas::width).field("height", &Canvas::height).field("controls", &Canvas::controls)
+    r.add<Canvas>("Canvas")
+        .field("width", &Canvas::width).range(FieldRange::above(0))
+        .field("height", &Canvas::height).range(FieldRange::above(0))
+        .field("controls", &Canvas::controls)
         .state("hidden", [](const Canvas& c) { return Json(UiVisibility(c.engine()).holdsBack(c.node())); });
     r.add<Rect>("Rect")
         .field("anchor", &Rect::anchor)
         .field("pivot", &Rect::pivot)
         .field("position", &Rect::position)
-        .field("size", &Rect::size)
+        .field("size", &Rect::size).range(FieldRange::atLeast(0))
         .property<std::string>("stretch", [](const Rect& r) { return r.stretch; }, [](Rect& r, const std::string& v) {
             if (!v.empty() && v != "screen" && v != "safe") throw FieldError("stretch must be \"\", screen or safe");
             r.stretch = v;
@@ -107,7 +110,7 @@ void registerUiComponents(Registry& r) {
         .state("alpha", [](const Image& i) { return Json(i.alpha()); });
     r.add<Text>("Text")
         .field("text", &Text::text)
-        .field("size", &Text::size)
+        .field("size", &Text::size).range(FieldRange::above(0))
         .field("color", &Text::color)
         .property<std::string>("align", [](const Text& t) { return t.align; }, [](Text& t, const std::string& v) {
             if (v != "center" && v != "left" && v != "right") throw FieldError("align must be center, left or right");

@@ -1,0 +1,134 @@
+#include "platform/core/json_text.h"
+
+#include <algorithm>
+#include <iterator>
+#include <set>
+#include <vector>
+
+namespace gw {
+
+namespace {
+
+using Json = nlohmann::json;
+
+// Walks the text for the parser and leaves the offset of the last character read in *mark,
+// so that the builder below can say where it stopped.
+class MarkingIterator {
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+
+    MarkingIterator() = default;
+    MarkingIterator(const char* base, const char* at, std::size_t* mark) : base_(base), at_(at), mark_(mark) {}
+    reference operator*() const {
+        *mark_ = static_cast<std::size_t>(at_ - base_);
+        return *at_;
+    }
+    MarkingIterator& operator++() { ++at_; return *this; }
+    MarkingIterator operator++(int) { MarkingIterator old = *this; ++at_; return old; }
+    bool operator==(const MarkingIterator& o) const { return at_ == o.at_; }
+    bool operator!=(const MarkingIterator& o) const { return at_ != o.at_; }
+
+private:
+    const char* base_ = nullptr;
+    const char* at_ = nullptr;
+    std::size_t* mark_ = nullptr;
+};
+
+// The library's tree builder, with the checks of content files on top.
+class CheckedBuilder : public nlohmann::detail::json_sax_dom_parser<Json> {
+    using Base = nlohmann::detail::json_sax_dom_parser<Json>;
+
+public:
+    CheckedBuilder(Json& out, const std::size_t& mark) : Base(out, false), mark_(mark) {}
+
+    bool start_object(std::size_t n) {
+        if (!enter()) return false;
+        keys_.emplace_back();
+        return Base::start_object(n);
+    }
+    bool end_object() {
+        keys_.pop_back();
+        frames_.pop_back();
+        return Base::end_object();
+    }
+    bool start_array(std::size_t n) {
+        if (!enter()) return false;
+        return Base::start_array(n);
+    }
+    bool end_array() {
+        frames_.pop_back();
+        return Base::end_array();
+    }
+    bool key(std::string& k) {
+        if (!keys_.back().insert(k).second) return stop(mark_, "key '" + printable(k) + "' given twice in one object");
+        return Base::key(k);
+    }
+    template <class Exception> bool parse_error(std::size_t position, const std::string&, const Exception& e) {
+        // The library's number overflow error has its own id; everything else is a syntax error.
+        if (e.id == 406) return stop(position > 0 ? position - 1 : 0, "a number beyond the range of a double");
+        return stop(position > 0 ? position - 1 : 0, "not valid JSON");
+    }
+
+    bool failed() const { return error_.has_value(); }
+    const std::optional<std::pair<std::size_t, std::string>>& error() const { return error_; }
+
+private:
+    bool enter() {
+        frames_.push_back(true);
+        if (static_cast<int>(frames_.size()) > kMaxJsonNesting)
+            return stop(mark_, "lists and objects nested more than " + std::to_string(kMaxJsonNesting) + " deep");
+        return true;
+    }
+    bool stop(std::size_t offset, std::string message) {
+        if (!error_) error_ = std::make_pair(offset, std::move(message));
+        return false;
+    }
+    // A key as an error line may show it: control bytes and bytes above 0x7e as \xNN.
+    static std::string printable(const std::string& s) {
+        static const char* hex = "0123456789abcdef";
+        std::string out;
+        for (unsigned char c : s) {
+            if (c >= 0x20 && c < 0x7f) out += static_cast<char>(c);
+            else { out += "\\x"; out += hex[c >> 4]; out += hex[c & 15]; }
+            if (out.size() > 80) { out += "..."; break; }
+        }
+        return out;
+    }
+
+    const std::size_t& mark_;
+    std::vector<bool> frames_;
+    std::vector<std::set<std::string>> keys_;
+    std::optional<std::pair<std::size_t, std::string>> error_;
+};
+
+} // namespace
+
+std::optional<JsonTextError> parseJsonText(std::string_view text, Json& out) {
+    std::size_t mark = 0;
+    Json result;
+    CheckedBuilder builder(result, mark);
+    const char* begin = text.data();
+    MarkingIterator first(begin, begin, &mark), last(begin, begin + text.size(), &mark);
+    bool ok = false;
+    try {
+        ok = Json::sax_parse(first, last, &builder) && !builder.failed();
+    } catch (const Json::exception&) {
+        ok = false;
+    }
+    if (ok) {
+        out = std::move(result);
+        return std::nullopt;
+    }
+    std::size_t at = builder.error() ? builder.error()->first : mark;
+    at = std::min(at, text.size());
+    JsonTextError error;
+    error.line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+    error.message = builder.error() ? builder.error()->second : "not valid JSON";
+    return error;
+}
+
+} // namespace gw
