@@ -10,6 +10,7 @@ list(FILTER GW_TEST_SOURCES EXCLUDE REGEX "tests/window_replay/")
 if(EMSCRIPTEN)
   # Under node there is no GL: the offscreen rendering tests stay with the desktop build.
   list(FILTER GW_TEST_SOURCES EXCLUDE REGEX "tests/platform/render/offscreen_render_test\\.cpp$")
+  list(FILTER GW_TEST_SOURCES EXCLUDE REGEX "tests/render/scene_render_test\\.cpp$")
 endif()
 add_executable(gw_tests ${GW_TEST_SOURCES})
 target_link_libraries(gw_tests PRIVATE gw_app GTest::gtest GTest::gtest_main GTest::gmock)

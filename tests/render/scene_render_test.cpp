@@ -16,9 +16,9 @@
 #include "platform/core/engine.h"
 #include "platform/render/render_quality.h"
 #include "platform/render/renderer.h"
+#include "support/gl_leak_check.h"
 #include "support/test_world.h"
 
-extern "C" int __lsan_is_turned_off();   // the offscreen render test's: no leak check after GL
 
 namespace gw {
 namespace {
@@ -80,7 +80,7 @@ private:
 class SceneRender : public ::testing::Test {
 protected:
     void SetUp() override {
-        __lsan_is_turned_off();
+        test::openingGl();
         registerGameTypes(registry);
         data = test::freshDir("scene-render");
     }

@@ -12,13 +12,9 @@
 #include "platform/ui/ui.h"
 #include "platform/window/play_session.h"
 #include "stb_image.h"
+#include "support/gl_leak_check.h"
 #include "support/test_world.h"
 
-// Under the sanitizer preset: the GL driver (unloaded by the time the leak check runs, so its
-// frames cannot be suppressed by name) keeps allocations to the end of the process. A process
-// that opened a GL context skips the leak check; every other test process keeps it.
-static bool openedGl = false;
-extern "C" int __lsan_is_turned_off() { return openedGl ? 1 : 0; }
 
 namespace gw {
 namespace {
@@ -70,7 +66,7 @@ private:
 class RenderOffscreen : public ::testing::Test {
 protected:
     void SetUp() override {
-        openedGl = true;
+        test::openingGl();
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         dir = test::freshDir("render");
     }
