@@ -1,7 +1,9 @@
 # The browser build's programs.
 #   groundwork, gw_tests   for node (run by CTest through node; the host's files directly)
 #   groundwork_page        the page in build/web/page: the game on WebGL2, content and font packed
-set(GW_NODE_LINK -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -sTOTAL_STACK=5MB)
+# The node programs hold the renderer too (never run there): WebGL2 names its ES 3.0 calls.
+set(GW_NODE_LINK -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -sTOTAL_STACK=5MB
+  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
 target_link_options(groundwork PRIVATE ${GW_NODE_LINK})
 target_link_options(gw_tests PRIVATE ${GW_NODE_LINK})
 
