@@ -3,6 +3,7 @@
 #include "flow/black_screen_handler.h"
 #include "flow/cut_scene_handler.h"
 #include "flow/game_manager.h"
+#include "flow/level_caption.h"
 #include "flow/level_manager.h"
 #include "flow/load_ads.h"
 #include "flow/loading.h"
@@ -34,6 +35,7 @@ void registerFlowScripts(Registry& r) {
     registerSplashLoad(r);
     registerLoading(r);
     registerLoadAds(r);
+    registerLevelCaption(r);
 }
 
 } // namespace gw
