@@ -12,6 +12,7 @@
 #include "flow/preferences.h"
 #include "flow/progress_bar.h"
 #include "flow/splash_load.h"
+#include "flow/store_notice.h"
 #include "platform/core/engine.h"
 
 namespace gw {
@@ -36,6 +37,7 @@ void registerFlowScripts(Registry& r) {
     registerLoading(r);
     registerLoadAds(r);
     registerLevelCaption(r);
+    registerStoreNotice(r);
 }
 
 } // namespace gw

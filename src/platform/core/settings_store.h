@@ -71,6 +71,9 @@ public:
     // told, so an interface can show it. The first time it is set it is also written to stderr
     // (the debug log carries the warning itself).
     const std::string& notice() const;
+    // Whether the player has dismissed the notice; an interface shows it until then.
+    bool noticeDismissed() const { return noticeDismissed_; }
+    void dismissNotice() { noticeDismissed_ = true; }
 
     // Reads a settings file as a new program start would, without touching it. An absent file
     // gives an empty snapshot; an unreadable or corrupt one gives nullopt and the reason in *error.
@@ -104,6 +107,7 @@ private:
     int lockFd_ = -1;               // open settings.lock while this store holds the folder
     unsigned long writes_ = 0;      // numbers this store's temp files
     std::string notice_;            // what the player is told; empty while all is well
+    bool noticeDismissed_ = false;  // the player has read and closed it
 };
 
 } // namespace gw
