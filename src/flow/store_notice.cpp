@@ -8,7 +8,9 @@
 namespace gw {
 
 std::string StoreNotice::forPlayer(const std::string& notice) {
-    std::string text = notice;
+    // The panel's title already says progress is not kept: the body gives the cause.
+    static const std::string kLead = "progress is not being kept: ";
+    std::string text = notice.rfind(kLead, 0) == 0 ? notice.substr(kLead.size()) : notice;
     if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
     return text;
 }

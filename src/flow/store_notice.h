@@ -23,7 +23,7 @@ public:
     // The panel's button: the player has read it.
     void Dismiss();
 
-    // The store's notice as a sentence: its first letter in capitals.
+    // The store's notice as the panel's body: its cause, as a sentence (first letter in capitals).
     static std::string forPlayer(const std::string& notice);
 };
 

@@ -54,7 +54,7 @@ protected:
 
 TEST_F(StoreNoticeGame, MenuShowsTheNoticeUntilDismissedAndNoLaterSceneShowsItAgain) {
     const std::string text = expectedText();
-    ASSERT_EQ(text.rfind("Progress is not being kept: ", 0), 0u) << text;
+    ASSERT_EQ(text.rfind("Settings folder '", 0), 0u) << text;
     EXPECT_EQ(run("start MainMenu\n"
                   "frames 2\n"
                   "expect active /Canvas/StoreNotice true\n"
