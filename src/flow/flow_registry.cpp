@@ -3,6 +3,7 @@
 #include "flow/black_screen_handler.h"
 #include "flow/cut_scene_handler.h"
 #include "flow/game_manager.h"
+#include "flow/level_caption.h"
 #include "flow/level_manager.h"
 #include "flow/load_ads.h"
 #include "flow/loading.h"
@@ -11,6 +12,7 @@
 #include "flow/preferences.h"
 #include "flow/progress_bar.h"
 #include "flow/splash_load.h"
+#include "flow/store_notice.h"
 #include "platform/core/engine.h"
 
 namespace gw {
@@ -34,6 +36,8 @@ void registerFlowScripts(Registry& r) {
     registerSplashLoad(r);
     registerLoading(r);
     registerLoadAds(r);
+    registerLevelCaption(r);
+    registerStoreNotice(r);
 }
 
 } // namespace gw

@@ -45,14 +45,17 @@ void MissionAI::placePlayer() {
     player->setRotation(marker->rotation());
 }
 
-void MissionAI::UpdateMe(float value) {
-    int mode = MainMenuUIManager::mode;
+float MissionAI::stepWeight() {
+    const int mode = MainMenuUIManager::mode;
     Preferences& prefs = Preferences::Instance();
-    if (mode == 1) {
-        value = prefs.Level() == 1 ? value * 33.34f / 100.0f : value * 25.0f / 100.0f;
-    } else if (mode == 2) {
-        value = prefs.LevelTwo() == 5 ? value * 33.34f / 100.0f : value * 25.0f / 100.0f;
-    }
+    if (mode == 1) return prefs.Level() == 1 ? 33.34f : 25.0f;
+    if (mode == 2) return prefs.LevelTwo() == 5 ? 33.34f : 25.0f;
+    return 100.0f;
+}
+
+void MissionAI::UpdateMe(float value) {
+    const int mode = MainMenuUIManager::mode;
+    if (mode == 1 || mode == 2) value = value * stepWeight() / 100.0f;
     if (Image* img = fill.get()) img->setFill(value);
     float percent = std::min(value, 1.0f) * 100.0f;
     if (Text* t = pe.get()) t->text = std::to_string(roundHalfEven(percent)) + "%";

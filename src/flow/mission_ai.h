@@ -32,6 +32,9 @@ public:
     // level 5, 25 % elsewhere; the percentage is rounded half to even.
     void UpdateMe(float value);
 
+    // Per cent of the bar one step fills in the current mode and level (100 outside modes 1 and 2).
+    static float stepWeight();
+
 private:
     void switchLevelObjects();
     void chooseCameraAnchor();

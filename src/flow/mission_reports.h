@@ -12,6 +12,9 @@ class Engine;
 namespace mission {
 
 void updateMission(Engine& engine, float steps);
+// The mission bar at `share` (0..1) of the mission done, whatever a step weighs in this level:
+// for tasks that count their own items (pieces, loads) rather than the level's steps.
+void updateMissionShare(Engine& engine, float share);
 void reportProgress(Engine& engine, int completeValue);
 void openCustomBriefing(Engine& engine, const std::string& text);
 

@@ -1,6 +1,7 @@
 #include "machines/pallet_jack.h"
 
 #include "flow/game_manager.h"
+#include "flow/mission_reports.h"
 #include "machines/script_links.h"
 #include "platform/core/components.h"
 #include "platform/core/engine.h"
@@ -9,6 +10,8 @@
 namespace gw {
 
 namespace {
+constexpr float kTakenShare = 0.5f;   // of the mission, once a load is on the forks
+
 void setActive(const NodeRef& n, bool on) {
     if (Node* node = n.get()) node->setActive(on);
 }
@@ -103,6 +106,7 @@ void PalletJack::onTaken() {
     moveUp = true;
     moveDown = false;
     placed = false;
+    mission::updateMissionShare(engine(), kTakenShare);
 }
 
 void PalletJack::deliver(Node& truck) {
@@ -122,7 +126,10 @@ void PalletJack::settleOnTruck(Node& load, Node& pose) {
     Ref<PalletJack> self(this);
     engine().tweens().rotate(load, pose.eulerAngles(), 1);
     engine().tweens().move(load, pose.position(), 1).onComplete([self] {
-        if (PalletJack* me = self.get()) me->startRoutine(me->Level_Complete());
+        if (PalletJack* me = self.get()) {
+            mission::updateMissionShare(me->engine(), 1.0f);
+            me->startRoutine(me->Level_Complete());
+        }
     });
 }
 

@@ -3,6 +3,7 @@
 // is held still for the 1 s this takes) and raises them. The load is then put down at the place
 // named "Final" with the Unload button, or delivered onto the truck named "Loader", where it
 // settles on its pose and the level completes 6 s later. Placement guides show while carrying.
+// The mission bar shows half the mission once a load is on the forks, all of it once it settles.
 // The stored level is the SettingsStore int "CurrentLevel" (0 when absent).
 #include "platform/core/component.h"
 #include "platform/core/refs.h"

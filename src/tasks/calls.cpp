@@ -14,6 +14,8 @@ void callByType(Engine& engine, const std::string& typeName, const std::string& 
 
 void missionUpdate(Engine& engine, float value) { mission::updateMission(engine, value); }
 
+void missionShare(Engine& engine, float share) { mission::updateMissionShare(engine, share); }
+
 void progress(Engine& engine, int percent) { mission::reportProgress(engine, percent); }
 
 void openCustomBriefing(Engine& engine, const std::string& text) { mission::openCustomBriefing(engine, text); }

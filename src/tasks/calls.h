@@ -24,6 +24,8 @@ void callByType(Engine& engine, const std::string& typeName, const std::string& 
 
 // MissionAI.instance.UpdateMe(value): the mission bar shows `value` steps.
 void missionUpdate(Engine& engine, float value);
+// The mission bar at `share` (0..1) of the mission, through MissionAI.UpdateMe.
+void missionShare(Engine& engine, float share);
 // ProgressBar.Progress(percent) on the scene's first ProgressBar.
 void progress(Engine& engine, int percent);
 // MissionUI.instance.openCustomBriefing(text).

@@ -1,5 +1,7 @@
 #include "tasks/well_construction.h"
 
+#include <algorithm>
+
 #include "platform/core/components.h"
 #include "tasks/calls.h"
 #include "tasks/scene_ops.h"
@@ -10,7 +12,19 @@ namespace {
 constexpr float kCameraClosestDistance = 40;
 
 // Levels 6 and 7 complete once the piece with this index is reached.
-bool earlyCompletion(int level, int piece) { return (level == 6 && piece >= 176) || (level == 7 && piece >= 159); }
+constexpr int kLevel6Pieces = 176;
+constexpr int kLevel7Pieces = 159;
+
+bool earlyCompletion(int level, int piece) {
+    return (level == 6 && piece >= kLevel6Pieces) || (level == 7 && piece >= kLevel7Pieces);
+}
+
+// Pieces after which the level counts as done: the early-completion count, else every piece.
+int piecesToComplete(int level, int total) {
+    if (level == 6) return std::min(total, kLevel6Pieces);
+    if (level == 7) return std::min(total, kLevel7Pieces);
+    return total;
+}
 } // namespace
 
 void WellConstruction::onTriggerEnter(Node& other) {
@@ -84,12 +98,19 @@ void WellConstruction::sendPiece(Node& site, Node& piece) {
     tweens.move(*copy, currentPos, timeSpeed).onComplete([self] {
         if (WellConstruction* w = self.get()) {
             ++w->current;
+            w->reportPieces();
             w->ConstructionMagic(w->current);
         }
     });
 }
 
+void WellConstruction::reportPieces() {
+    const int goal = piecesToComplete(tasks::levelOne(), total);
+    if (goal > 0) calls::missionShare(engine(), std::min(1.0f, static_cast<float>(current) / static_cast<float>(goal)));
+}
+
 void WellConstruction::finish() {
+    calls::missionShare(engine(), 1.0f);
     if (auto* look = node().get<MeshRenderer>()) look->setEnabled(false);
     startRoutine(WaitForComplete());
     tasks::setActive(placingPrefab, false);

@@ -3,7 +3,8 @@
 // mesh renderer). When the heap meets a well site (tag "Well", whose children are the finished
 // well's pieces) it sends one copy of the piece template per child from the heap to that child's
 // pose, one after another, while the heap shrinks; then the heap is hidden and the level is
-// complete. Levels 6 and 7 complete early, from piece 176 and 159 on.
+// complete. Levels 6 and 7 complete early, from piece 176 and 159 on. Each placed piece moves the
+// mission bar by its share of the pieces the level needs.
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/refs.h"
@@ -35,6 +36,7 @@ private:
     void ConstructionMagic(int n);
     void shrinkHeap();
     void sendPiece(Node& site, Node& piece);
+    void reportPieces();           // the mission bar at the share of pieces placed
     void finish();
 };
 

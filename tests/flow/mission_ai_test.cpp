@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "flow/mission_ai.h"
+#include "flow/mission_reports.h"
 #include "support/test_world.h"
 
 namespace gw {
@@ -63,6 +64,24 @@ TEST(MissionAI, UpdateMeWeighsStepsAndRoundsHalfToEven) {
         world.mission().UpdateMe(c.value);
         EXPECT_NEAR(world.fill(), c.fill, 1e-5) << "mode " << c.mode << " value " << c.value;
         EXPECT_EQ(world.text(), c.text) << "mode " << c.mode << " value " << c.value;
+    }
+}
+
+// A task that counts its own items reports a share of the mission; the bar reads the same
+// whether a step weighs a quarter or a third.
+TEST(MissionAI, ShareFillsTheBarWhateverAStepWeighs) {
+    struct Case { int mode, level, levelTwo; float share; float fill; const char* text; };
+    const Case cases[] = {
+        {1, 5, 1, 1.f / 24, 1.f / 24, "4%"}, {1, 5, 1, 0.5f, 0.5f, "50%"}, {1, 5, 1, 1, 1, "100%"},
+        {1, 1, 1, 0.5f, 0.5f, "50%"}, {1, 1, 1, 1, 1, "100%"},   // three-step level
+        {2, 1, 5, 1, 1, "100%"}, {2, 1, 3, 0.5f, 0.5f, "50%"},
+        {0, 1, 1, 0.25f, 0.25f, "25%"},
+    };
+    for (const Case& c : cases) {
+        World world(c.mode, c.level, c.levelTwo);
+        mission::updateMissionShare(*world.w.engine, c.share);
+        EXPECT_NEAR(world.fill(), c.fill, 1e-4) << "mode " << c.mode << " level " << c.level << " share " << c.share;
+        EXPECT_EQ(world.text(), c.text) << "mode " << c.mode << " level " << c.level << " share " << c.share;
     }
 }
 

@@ -73,6 +73,9 @@ public:
     const std::string& notice() const;
     // Successful writes of the settings file so far (watched where the file system needs an explicit sync).
     unsigned writes() const { return writes_; }
+    // Whether the player has dismissed the notice; an interface shows it until then.
+    bool noticeDismissed() const { return noticeDismissed_; }
+    void dismissNotice() { noticeDismissed_ = true; }
 
     // Reads a settings file as a new program start would, without touching it. An absent file
     // gives an empty snapshot; an unreadable or corrupt one gives nullopt and the reason in *error.
@@ -107,6 +110,7 @@ private:
     unsigned long tempFiles_ = 0;   // numbers this store's temp files
     unsigned writes_ = 0;           // successful flushes
     std::string notice_;            // what the player is told; empty while all is well
+    bool noticeDismissed_ = false;  // the player has read and closed it
 };
 
 } // namespace gw

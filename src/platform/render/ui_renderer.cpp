@@ -52,6 +52,73 @@ float triangle(vec2 p, vec2 p0, vec2 p1, vec2 p2) {
                  vec2(dot(pq2, pq2), s * (v2.x * e2.y - v2.y * e2.x)));
     return -sqrt(d.x) * sign(d.y);
 }
+float segment(vec2 p, vec2 a, vec2 b, float r) {
+    vec2 pa = p - a, ba = b - a;
+    float h = clamp(dot(pa, ba) / dot(ba, ba), 0.0, 1.0);
+    return length(pa - ba * h) - r;
+}
+// Side views of the machines, facing right; positions and half sizes in parts of the picture.
+float box(vec2 p, vec2 size, vec2 at, vec2 hs, float r) { return roundBox(p - at * size, hs * size, r); }
+float wheel(vec2 p, vec2 size, vec2 at, float r) { return length(p - at * size) - r * min(size.x, size.y); }
+float bar(vec2 p, vec2 size, vec2 a, vec2 b, float r) { return segment(p, a * size, b * size, r * min(size.x, size.y)); }
+float machinePicture(int kind, vec2 p, vec2 s) {
+    float m = min(s.x, s.y);
+    if (kind == 7) {   // excavator: tracks, house, cab, boom, stick and bucket
+        float d = box(p, s, vec2(-0.12, -0.34), vec2(0.32, 0.1), 0.09 * m);
+        d = min(d, box(p, s, vec2(-0.14, -0.1), vec2(0.24, 0.12), 0.03 * m));
+        d = min(d, box(p, s, vec2(-0.04, 0.13), vec2(0.1, 0.13), 0.03 * m));
+        d = min(d, bar(p, s, vec2(0.06, -0.02), vec2(0.28, 0.4), 0.05));
+        d = min(d, bar(p, s, vec2(0.28, 0.4), vec2(0.4, 0.0), 0.045));
+        return min(d, triangle(p, vec2(0.34, 0.04) * s, vec2(0.48, 0.04) * s, vec2(0.44, -0.22) * s));
+    }
+    if (kind == 8) {   // tower crane: base, mast, jib, counterweight, cab and hook
+        float d = box(p, s, vec2(-0.15, -0.45), vec2(0.14, 0.04), 0.0);
+        d = min(d, box(p, s, vec2(-0.15, -0.05), vec2(0.04, 0.42), 0.0));
+        d = min(d, box(p, s, vec2(0.04, 0.38), vec2(0.44, 0.04), 0.0));
+        d = min(d, box(p, s, vec2(-0.36, 0.3), vec2(0.06, 0.08), 0.01 * m));
+        d = min(d, box(p, s, vec2(-0.08, 0.28), vec2(0.05, 0.06), 0.01 * m));
+        d = min(d, bar(p, s, vec2(0.36, 0.36), vec2(0.36, -0.1), 0.015));
+        return min(d, box(p, s, vec2(0.36, -0.15), vec2(0.05, 0.06), 0.01 * m));
+    }
+    if (kind == 9) {   // front loader: body, cab, two big wheels, lift arm and bucket
+        float d = box(p, s, vec2(-0.1, -0.06), vec2(0.26, 0.13), 0.03 * m);
+        d = min(d, box(p, s, vec2(-0.16, 0.18), vec2(0.1, 0.15), 0.03 * m));
+        d = min(d, wheel(p, s, vec2(-0.25, -0.27), 0.2));
+        d = min(d, wheel(p, s, vec2(0.1, -0.27), 0.2));
+        d = min(d, bar(p, s, vec2(0.08, 0.02), vec2(0.34, -0.12), 0.045));
+        return min(d, box(p, s, vec2(0.41, -0.2), vec2(0.07, 0.15), 0.02 * m));
+    }
+    if (kind == 12) {   // bulldozer: tracks, body, cab, push arm and blade
+        float d = box(p, s, vec2(-0.08, -0.31), vec2(0.3, 0.12), 0.11 * m);
+        d = min(d, box(p, s, vec2(-0.1, -0.04), vec2(0.24, 0.13), 0.03 * m));
+        d = min(d, box(p, s, vec2(-0.16, 0.2), vec2(0.11, 0.14), 0.03 * m));
+        d = min(d, bar(p, s, vec2(0.12, -0.12), vec2(0.36, -0.22), 0.035));
+        return min(d, box(p, s, vec2(0.4, -0.2), vec2(0.04, 0.24), 0.02 * m));
+    }
+    if (kind == 13) {   // pallet jack: body, roof frame, mast, forks with a load, two small wheels
+        float d = box(p, s, vec2(-0.14, -0.12), vec2(0.2, 0.16), 0.03 * m);
+        d = min(d, abs(box(p, s, vec2(-0.1, 0.2), vec2(0.12, 0.16), 0.02 * m)) - 0.03 * m);
+        d = min(d, box(p, s, vec2(0.12, 0.02), vec2(0.025, 0.42), 0.0));
+        d = min(d, box(p, s, vec2(0.28, -0.38), vec2(0.16, 0.025), 0.0));
+        d = min(d, box(p, s, vec2(0.29, -0.24), vec2(0.12, 0.1), 0.01 * m));
+        d = min(d, wheel(p, s, vec2(-0.26, -0.32), 0.14));
+        return min(d, wheel(p, s, vec2(0.0, -0.32), 0.14));
+    }
+    if (kind == 14) {   // road roller: big front drum, body, cab and rear wheel
+        float d = wheel(p, s, vec2(0.28, -0.2), 0.3);
+        d = min(d, box(p, s, vec2(-0.12, -0.06), vec2(0.24, 0.13), 0.03 * m));
+        d = min(d, box(p, s, vec2(-0.16, 0.18), vec2(0.1, 0.15), 0.03 * m));
+        d = min(d, bar(p, s, vec2(0.06, 0.02), vec2(0.28, -0.2), 0.045));
+        return min(d, wheel(p, s, vec2(-0.26, -0.27), 0.2));
+    }
+    // concrete mixer: chassis, cab, tilted drum and three wheels
+    float d = box(p, s, vec2(0.0, -0.18), vec2(0.44, 0.05), 0.0);
+    d = min(d, box(p, s, vec2(0.32, 0.0), vec2(0.12, 0.2), 0.04 * m));
+    d = min(d, bar(p, s, vec2(-0.3, -0.02), vec2(0.08, 0.14), 0.24));
+    d = min(d, wheel(p, s, vec2(-0.3, -0.28), 0.12));
+    d = min(d, wheel(p, s, vec2(-0.1, -0.28), 0.12));
+    return min(d, wheel(p, s, vec2(0.3, -0.28), 0.12));
+}
 void main() {
     float alpha = 1.0;
 #if defined(UI_TEXT)
@@ -96,6 +163,8 @@ void main() {
         float wheelA = length(p - vec2(-0.26 * size.x, -0.24 * size.y)) - 0.12 * m;
         float wheelB = length(p - vec2(0.28 * size.x, -0.24 * size.y)) - 0.12 * m;
         d = min(min(body, cab), min(chassis, min(wheelA, wheelB)));
+    } else if (kind >= 7) {
+        d = machinePicture(kind, p, size);
     } else {
         float palm = roundBox(p - vec2(0.02 * size.x, -0.22 * size.y), vec2(0.3 * size.x, 0.26 * size.y), 0.12 * m);
         float finger = roundBox(p - vec2(-0.14 * size.x, 0.18 * size.y), vec2(0.09 * size.x, 0.3 * size.y), 0.09 * size.x);
@@ -128,6 +197,13 @@ UiShape uiShapeByName(const std::string& n) {
     if (n == "lock") return UiShape::Lock;
     if (n == "hand") return UiShape::Hand;
     if (n == "machine") return UiShape::Machine;
+    if (n == "excavator") return UiShape::Excavator;
+    if (n == "crane") return UiShape::Crane;
+    if (n == "loader") return UiShape::Loader;
+    if (n == "dozer") return UiShape::Dozer;
+    if (n == "pallet-jack") return UiShape::PalletJack;
+    if (n == "roller") return UiShape::Roller;
+    if (n == "mixer") return UiShape::Mixer;
     return UiShape::Rect;
 }
 
@@ -138,7 +214,7 @@ UiRenderer::~UiRenderer() {
 }
 
 UiRenderer::Pass UiRenderer::passOf(float kind) {
-    if (kind >= 10) return Pass::Text;
+    if (kind > 9.5f && kind < 11.5f) return Pass::Text;
     if (kind < 0.5f) return Pass::Flat;
     if (kind < 2.5f) return Pass::Round;
     return Pass::Icon;

@@ -21,7 +21,12 @@ class FontAtlas;
 class HouseAds;
 class Node;
 
-enum class UiShape { Rect = 0, Round = 1, Circle = 2, Arrow = 3, Lock = 4, Hand = 5, Machine = 6 };
+// Kinds 10 and 11 are the text pass's own (regular and bold glyphs), so the pictures skip them.
+enum class UiShape {
+    Rect = 0, Round = 1, Circle = 2, Arrow = 3, Lock = 4, Hand = 5,
+    Machine = 6,                       // a dump truck
+    Excavator = 7, Crane = 8, Loader = 9, Dozer = 12, PalletJack = 13, Roller = 14, Mixer = 15,
+};
 UiShape uiShapeByName(const std::string& name);
 // Quarter turns, anticlockwise, of a shape name's picture ("arrow-left": 1, "arrow-down": 2, "arrow-right": 3).
 int uiShapeTurns(const std::string& name);

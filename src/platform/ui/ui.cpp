@@ -1,6 +1,8 @@
 #include "platform/ui/ui.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "platform/core/engine.h"
 #include "platform/core/registry.h"
@@ -101,8 +103,10 @@ void registerUiComponents(Registry& r) {
         .property<float>("fill", [](const Image& i) { return i.fill; }, [](Image& i, const float& v) { i.setFill(v); })
         .field("hit", &Image::hit)
         .property<std::string>("shape", [](const Image& i) { return i.shape; }, [](Image& i, const std::string& v) {
-            if (v != "rect" && v != "round" && v != "circle" && v != "arrow" && v != "arrow-left" && v != "arrow-right" &&
-                v != "arrow-down" && v != "lock" && v != "hand" && v != "machine")
+            static const char* const kShapes[] = {"rect", "round", "circle", "arrow", "arrow-left", "arrow-right",
+                                                  "arrow-down", "lock", "hand", "machine", "excavator", "crane",
+                                                  "loader", "dozer", "pallet-jack", "roller", "mixer"};
+            if (std::find(std::begin(kShapes), std::end(kShapes), v) == std::end(kShapes))
                 throw FieldError("unknown shape '" + v + "'");
             i.shape = v;
         })

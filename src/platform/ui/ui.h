@@ -51,7 +51,8 @@ public:
     glm::vec4 color{1.f};
     float fill = 1;                    // fill fraction, 0..1
     bool hit = true;                   // receives pointer hits
-    std::string shape = "rect";        // rect, round, circle, arrow (up), arrow-left, arrow-right, arrow-down, lock, hand, machine
+    std::string shape = "rect";        // rect, round, circle, arrow (up), arrow-left, arrow-right, arrow-down, lock, hand,
+                                       // machine (dump truck), excavator, crane, loader, dozer, pallet-jack, roller, mixer
     float alpha() const { return color.w; }
     void setAlpha(float a) { color.w = a; }
     void setFill(float f) { fill = f < 0 ? 0 : (f > 1 ? 1 : f); }

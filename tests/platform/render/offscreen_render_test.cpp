@@ -130,6 +130,32 @@ TEST_F(RenderOffscreen, MenuFrameShowsTheTitlePanelWhereItsRectIsWithItsText) {
     EXPECT_LT(share(p, {exit[0], exit[1], exit[0] + 6, exit[1] + 6}, {0.9f, 0.25f, 0.2f}, 0.06f), 0.1f);
 }
 
+// Each machine picture is drawn (some ink in its box, not all of it) and each looks unlike the others.
+TEST_F(RenderOffscreen, MachinePicturesAreDrawnAndEachIsItsOwn) {
+    Picture p = render("Icons", 3);
+    ASSERT_EQ(p.width, kWidth);
+    Layout layout("Icons");
+    const glm::vec3 ink(0.12f, 0.12f, 0.15f);
+    const char* names[] = {"machine", "excavator", "crane", "loader", "dozer", "pallet-jack", "roller", "mixer"};
+    std::vector<std::vector<bool>> masks;
+    for (const char* name : names) {
+        auto b = layout.box(std::string("/Canvas/") + name + "/Icon");
+        float drawn = share(p, b, ink, 0.12f);
+        EXPECT_GT(drawn, 0.1f) << name;
+        EXPECT_LT(drawn, 0.75f) << name;
+        std::vector<bool> mask;
+        for (int y = b[1]; y < b[3]; y += 4)
+            for (int x = b[0]; x < b[2]; x += 4) mask.push_back(glm::length(p.at(x, y) - ink) < 0.2f);
+        masks.push_back(mask);
+    }
+    for (size_t i = 0; i < masks.size(); ++i)
+        for (size_t j = i + 1; j < masks.size(); ++j) {
+            size_t n = std::min(masks[i].size(), masks[j].size()), differ = 0;
+            for (size_t k = 0; k < n; ++k) differ += masks[i][k] != masks[j][k];
+            EXPECT_GT(static_cast<float>(differ) / static_cast<float>(n), 0.08f) << names[i] << " vs " << names[j];
+        }
+}
+
 TEST_F(RenderOffscreen, GameplayFrameHasVaried3DContentABarAndBriefingText) {
     Picture p = render("Work", 30);
     ASSERT_EQ(p.width, kWidth);
