@@ -1,5 +1,7 @@
 #include "platform/render/mesh_data.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "platform/physics/primitive_shapes.h"
@@ -150,6 +152,48 @@ MeshData wedge() {
     return b.mesh;
 }
 
+// A square bar of side t from a to b, its faces flat; `across` is any direction not along it.
+void bar(Builder& b, glm::vec3 from, glm::vec3 to, float t, glm::vec3 across) {
+    glm::vec3 axis = glm::normalize(to - from);
+    glm::vec3 u = glm::normalize(glm::cross(axis, across)), v = glm::cross(axis, u);
+    const float h = 0.5f * t;
+    // Four sides around the axis, then the two ends.
+    glm::vec3 sides[4] = {u, v, -u, -v};
+    for (int k = 0; k < 4; ++k) {
+        glm::vec3 n = sides[k], w = sides[(k + 1) % 4];
+        glm::vec3 a = from + (n - w) * h, c = from + (n + w) * h;
+        b.quad(a, c, c + (to - from), a + (to - from), n);
+    }
+    for (float s : {-1.f, 1.f}) {
+        glm::vec3 c = s < 0 ? from : to, n = axis * s;
+        b.quad(c + (-u - v) * h, c + (u - v) * h, c + (u + v) * h, c + (-u + v) * h, n);
+    }
+}
+
+// An open truss filling the unit box: four chords along Y at the corners, a ring of bars and one
+// diagonal on each face per bay. It is built with cubic bays and then squeezed to unit height, so
+// that on a node scaled to about `bays` widths long the bars come out square and equally thick.
+MeshData lattice(int bays) {
+    Builder b;
+    const float t = 0.09f, e = 0.5f - 0.5f * t, half = 0.5f * float(bays);
+    const glm::vec3 corner[4] = {{-e, 0, -e}, {e, 0, -e}, {e, 0, e}, {-e, 0, e}};
+    const glm::vec3 up(0, 1, 0);
+    for (const glm::vec3& c : corner) bar(b, c - up * half, c + up * half, t, {1, 0, 0});
+    // Rings and diagonals end a little inside the end faces, so that no bar pokes out of the box.
+    auto level = [&](int i) { return std::clamp(float(i) - half, -half + 0.4f * t, half - 0.4f * t); };
+    for (int i = 0; i <= bays; ++i)
+        for (int k = 0; k < 4; ++k) {
+            glm::vec3 a = corner[k] + up * level(i), c = corner[(k + 1) % 4];
+            bar(b, a, c + up * level(i), t * 0.8f, up);
+            if (i < bays) bar(b, a, c + up * level(i + 1), t * 0.7f, glm::cross(c - a, up));
+        }
+    for (MeshVertex& v : b.mesh.vertices) {
+        v.position.y /= float(bays);
+        v.normal = glm::normalize(glm::vec3(v.normal.x, v.normal.y * float(bays), v.normal.z));
+    }
+    return b.mesh;
+}
+
 } // namespace
 
 MeshData buildPrimitiveMesh(std::string_view name) {
@@ -158,6 +202,11 @@ MeshData buildPrimitiveMesh(std::string_view name) {
     if (name == "plane") return plane();
     if (name == "cone") return cone();
     if (name == "wedge") return wedge();
+    if (name.substr(0, 7) == "lattice") {
+        int bays = 12;
+        std::from_chars(name.data() + 7, name.data() + name.size(), bays);
+        return lattice(std::clamp(bays, 1, kMaxLatticeBays));
+    }
     return box();
 }
 
