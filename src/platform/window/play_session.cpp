@@ -86,6 +86,7 @@ private:
     bool keepingReplays();                 // the player's setting is on
     void keepReplay();                     // the session so far kept by the setting, when on
     void watchLevelEnd();
+    void replayWritten();                  // a replay file was written into the data folder
     void watchLongPress();                 // a finger held on the save-replay control
     void comeBack();
     bool driverFrame();
@@ -305,8 +306,19 @@ void PlaySession::Impl::saveReplay() {
     saveReplay_ = false;
     std::filesystem::path file = savedReplayFile(engine_.bootOptions().dataDir);
     std::string error;
-    if (recorder_->saveSoFar(engine_, file, &error)) engine_.log().write("replay saved: " + file.string());
-    else engine_.log().warn("replay not saved: " + error);
+    if (recorder_->saveSoFar(engine_, file, &error)) {
+        engine_.log().write("replay saved: " + file.string());
+        replayWritten();
+    } else {
+        engine_.log().warn("replay not saved: " + error);
+    }
+}
+
+// In the browser the data folder reaches IndexedDB only through an explicit sync.
+void PlaySession::Impl::replayWritten() {
+#ifdef __EMSCRIPTEN__
+    EM_ASM({ if (Module.gwSync) Module.gwSync(); });
+#endif
 }
 
 bool PlaySession::Impl::keepingReplays() {
@@ -328,9 +340,7 @@ void PlaySession::Impl::keepReplay() {
     keptAt_ = engine_.frameCount();
     pruneSavedReplays(data, "session", PlayOptions::kKeptReplays);
     engine_.log().write("replay kept: " + file.string());
-#ifdef __EMSCRIPTEN__
-    EM_ASM({ if (Module.gwSync) Module.gwSync(); });   // the data folder reaches IndexedDB
-#endif
+    replayWritten();
 }
 
 // A level ends when its scene gives way to another (the next level, a retry or the menu).
