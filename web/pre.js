@@ -67,6 +67,70 @@
     try { return f(p); } finally { _free(p); }
   }
 
+  // A UI node's rectangle on the page, CSS pixels; null when missing or not active.
+  function rectOf(path) {
+    if (!session) return null;
+    var r = withString(path, function (p) { return takeText(Module._gw_page_rect(session, p)); });
+    if (!r) return null;
+    var c = Module.canvas, box = c.getBoundingClientRect();
+    var sx = box.width / c.width, sy = box.height / c.height;
+    return { x: box.left + r.x * sx, y: box.top + r.y * sy, w: r.w * sx, h: r.h * sy };
+  }
+
+  // The replays in the data folder (saved by a long press on the pause button or kept by the
+  // "Keep replays" setting), oldest first.
+  var REPLAYS = DATA + '/replays';
+  function replayFiles() {
+    var out = [];
+    try {
+      FS.readdir(REPLAYS).forEach(function (name) {
+        if (!/^[A-Za-z0-9_-]+\.gwr$/.test(name)) return;
+        var st = FS.stat(REPLAYS + '/' + name);
+        if (FS.isFile(st.mode)) out.push({ name: name, time: +st.mtime });
+      });
+    } catch (e) { /* no replay saved yet */ }
+    out.sort(function (a, b) { return a.time - b.time || (a.name < b.name ? -1 : a.name > b.name ? 1 : 0); });
+    return out;
+  }
+
+  // The newest replay handed to the browser as a download; its name, or null.
+  function downloadLastReplay() {
+    var files = replayFiles();
+    if (!files.length) return null;
+    var name = files[files.length - 1].name;
+    var blob = new Blob([FS.readFile(REPLAYS + '/' + name)], { type: 'application/octet-stream' });
+    var a = document.createElement('a');
+    a.href = URL.createObjectURL(blob);
+    a.download = name;
+    a.click();   // outside the document: the page's handler for outward links never sees it
+    setTimeout(function () { URL.revokeObjectURL(a.href); }, 60000);
+    return name;
+  }
+
+  // The download button beside the pause panel's "Keep replays" row, while the panel shows and
+  // there is a replay to give. Taps reach it as pointer events (the page cancels touch clicks).
+  var PAUSE_ROW = '/MainCanvas/Pause/KeepReplays';
+  function placeDownload() {
+    var b = document.getElementById('replay-download');
+    if (!b) return;
+    var r = rectOf(PAUSE_ROW);
+    var show = !!r && replayFiles().length > 0;
+    if (show) {
+      b.style.left = (r.x + r.w + r.h * 0.3) + 'px';
+      b.style.top = r.y + 'px';
+      b.style.width = (r.w * 0.6) + 'px';
+      b.style.height = r.h + 'px';
+      b.style.fontSize = (r.h * 0.24) + 'px';
+    }
+    b.classList.toggle('shown', show);
+  }
+  function watchDownload() {
+    var b = document.getElementById('replay-download');
+    if (!b) return;
+    b.addEventListener('pointerup', function (e) { e.preventDefault(); e.stopPropagation(); downloadLastReplay(); });
+    setInterval(placeDownload, 250);
+  }
+
   function hidden(isHidden) {
     if (!session) return;
     Module._gw_page_hidden(session, isHidden ? 1 : 0);
@@ -83,17 +147,10 @@
     session = ptr;
     started = performance.now();
     (function count() { frames++; requestAnimationFrame(count); })();
+    watchDownload();
     var api = {
       scene: function () { return session ? takeText(Module._gw_page_scene(session)) : null; },
-      // A UI node's rectangle on the page, CSS pixels; null when missing or not active.
-      rect: function (path) {
-        if (!session) return null;
-        var r = withString(path, function (p) { return takeText(Module._gw_page_rect(session, p)); });
-        if (!r) return null;
-        var c = Module.canvas, box = c.getBoundingClientRect();
-        var sx = box.width / c.width, sy = box.height / c.height;
-        return { x: box.left + r.x * sx, y: box.top + r.y * sy, w: r.w * sx, h: r.h * sy };
-      },
+      rect: rectOf,
       position: function (path) {
         if (!session) return null;
         return withString(path, function (p) { return takeText(Module._gw_page_position(session, p)); });
@@ -106,6 +163,8 @@
       },
       time: function () { return session ? takeText(Module._gw_page_time(session)) : null; },
       storage: function () { return storage; },
+      // The replay files in the data folder, oldest first.
+      replays: function () { return replayFiles().map(function (f) { return f.name; }); },
       stats: function () { return { startedMs: started, frames: frames }; }
     };
     Object.defineProperty(window, 'groundwork', { value: Object.freeze(api), writable: false, configurable: false });

@@ -7,6 +7,7 @@
 
 #include "app/app_types.h"
 #include "app/args.h"
+#include "frontend/keep_replays.h"
 #include "platform/window/play_loop.h"
 
 namespace gw::app {
@@ -60,6 +61,8 @@ int play(int argc, char** argv) {
     }
     options.boot.dataDir = gw::SettingsStore::dataDirectory(dataDir);
     options.saveReplayControl = "/MainCanvas/InPlay/Pause";      // a long press on the pause button saves a replay
+    options.keepReplaysSetting = gw::kKeepReplaysKey;            // the pause panel's "Keep replays"
+    options.levelScene = "GamePlay";
     auto registry = std::make_unique<gw::Registry>();
     gw::registerAppTypes(*registry);
     return gw::runPlayLoop(std::move(registry), options);

@@ -1,5 +1,6 @@
 #include "frontend/frontend_registry.h"
 
+#include "frontend/keep_replays.h"
 #include "frontend/level_selection.h"
 #include "frontend/level_selection_triggers.h"
 #include "frontend/level_strip.h"
@@ -18,6 +19,7 @@ void registerFrontendScripts(Registry& r) {
     registerSettings(r);
     registerPrivacyPolicy(r);
     registerQualitySetting(r);
+    registerKeepReplays(r);
 }
 
 } // namespace gw

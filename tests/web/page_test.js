@@ -1,8 +1,9 @@
 // The page in headless Chromium with touch at a phone's size (915x412 CSS pixels, device pixel
 // ratio 2.625): consent on fresh storage, a setting dragged in the menu, real taps into a level,
-// held and two-finger touches on the drive controls, the hidden-page pause, a reload that skips
-// consent and keeps the setting, a second load with the network cut, and a page without
-// IndexedDB. Prints sizes, load times and frame rates.
+// held and two-finger touches on the drive controls, the hidden-page pause, replays saved, kept
+// and downloaded from the pause panel, a reload that skips consent and keeps the setting and the
+// replays, a second load with the network cut, and a page without IndexedDB. Prints sizes, load
+// times and frame rates.
 //   node page_test.js PAGE_DIR
 'use strict';
 const { chromium } = require('playwright-core');
@@ -203,12 +204,45 @@ function sizes() {
     const t2 = await api(page, 'time');
     check(t2.game > t1.game, 'a visible page goes on', `${t1.game.toFixed(3)} -> ${t2.game.toFixed(3)}`);
 
+    // Replays: a long press on the pause button saves one (and opens the panel); the panel
+    // offers the newest as a download. With "Keep replays" on, the level's end keeps one more.
+    const pause = centre(await waitRect(page, '/MainCanvas/InPlay/Pause', 10));
+    await touch('touchStart', [{ x: pause.x, y: pause.y, id: 3 }]);
+    await sleep(1400);
+    await touch('touchEnd', []);
+    if (!(await waitRect(page, '/MainCanvas/Pause/KeepReplays', 2).catch(() => null))) await tap(page, '/MainCanvas/InPlay/Pause');
+    await waitRect(page, '/MainCanvas/Pause/KeepReplays', 10);
+    const saved = await api(page, 'replays');
+    check(saved.some(n => /^replay-\d{8}-\d{6}(-\d+)?\.gwr$/.test(n)), 'a long press on pause saves a replay', saved.join(' '));
+    const button = await waitFor(page, 'the download button', () => page.evaluate(() => {
+      const b = document.getElementById('replay-download');
+      if (!b.classList.contains('shown')) return null;
+      const r = b.getBoundingClientRect();
+      return { x: r.x, y: r.y, w: r.width, h: r.height };
+    }), 5).catch(() => null);
+    check(!!button, 'the pause panel offers the replay as a download');
+    if (button) {
+      const [download] = await Promise.all([page.waitForEvent('download', { timeout: 5000 }), page.touchscreen.tap(button.x + button.w / 2, button.y + button.h / 2)]);
+      const file = await download.path();
+      const size = file ? fs.statSync(file).size : 0;
+      check(download.suggestedFilename() === saved[saved.length - 1] && size > 16, 'the download is the newest replay', `${download.suggestedFilename()}, ${size} bytes`);
+    }
+    await tap(page, '/MainCanvas/Pause/KeepReplays');
+    await sleep(300);
+    check(await api(page, 'read', '/MainCanvas/Pause/KeepReplays/Label', 'Text.text') === 'Keep replays: On', 'the pause panel turns Keep replays on');
+    await tap(page, '/MainCanvas/Pause/MainMenu');
+    await waitFor(page, 'the level to end', async () => (await api(page, 'scene')) !== 'GamePlay', 20);
+    await sleep(500);
+    check((await api(page, 'replays')).some(n => n.startsWith('session-')), 'the level\'s end keeps its replay', (await api(page, 'replays')).join(' '));
+
     // Reload: no consent again; what was stored stays.
     report.reloadMs = await load(page, server.url, ['Consent', 'MainMenu', 'SplashScene', 'LoadingScene']);
     await waitFor(page, 'menu', async () => (await api(page, 'scene')) !== 'SplashScene' && (await api(page, 'scene')) !== 'LoadingScene', 30);
     check(await api(page, 'scene') === 'MainMenu', 'a reload skips consent', await api(page, 'scene'));
     const kept = await api(page, 'read', '/Canvas/Settings/Music/Slider', 'Slider.value');
     check(Math.abs(kept - music) < 1e-3, 'a reload keeps the setting changed in play', kept);
+    const afterReload = await api(page, 'replays');
+    check(afterReload.some(n => n.startsWith('session-')) && afterReload.some(n => n.startsWith('replay-')), 'a reload keeps the replays', afterReload.join(' '));
 
     // The network cut: the service worker serves the page.
     await page.evaluate(() => navigator.serviceWorker.ready);

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "app/app_types.h"
 #include "app/replay.h"
 #include "platform/core/registry.h"
+#include "platform/core/settings_store.h"
 #include "platform/input/pointer_input.h"
 #include "platform/input/replay_format.h"
 #include "platform/input/replay_input.h"
@@ -150,6 +152,105 @@ TEST(WindowReplay, ATouchedSessionOfVariedFramesAndItsSavesByKeyAndLongPressRepl
     EXPECT_EQ(frames[0], 201u);
     EXPECT_GT(frames[1], static_cast<std::size_t>(pressedAt));
     EXPECT_LT(frames[1], 299u);
+    fs::remove_all(dir);
+}
+
+// With "Keep replays" on, the end of a level (the pause panel's way to the menu) and the end of
+// the session each keep the session so far as a replay; only the newest kept files stay, and
+// nothing else in the folder is touched.
+TEST(WindowReplay, KeepReplaysKeepsTheSessionAtALevelEndAndAtTheEndAndOnlyTheNewestOfThem) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    fs::path dir = test::freshDir("window-keep");
+    fs::path replays = dir / "data" / "replays";
+    fs::create_directories(replays);
+    {
+        Log log;
+        SettingsStore store(log);
+        store.open(dir / "data");
+        store.setInt("KeepReplays", 1);
+        store.flush();
+    }
+    // Older kept sessions, numbered ones among them, and files that are not kept sessions.
+    std::vector<std::string> old;
+    for (int i = 0; i < 9; ++i) old.push_back("session-20200101-00000" + std::to_string(i) + ".gwr");
+    for (const char* n : {"session-20200101-000005-2.gwr", "session-20200101-000005-10.gwr"}) old.push_back(n);
+    std::vector<std::string> others = {"replay-20200101-000000.gwr", "notes.txt", "session-old.gwr", "session-20200101-00000x.gwr"};
+    for (auto& n : old) std::ofstream(replays / n) << "x";
+    for (auto& n : others) std::ofstream(replays / n) << "x";
+
+    Registry registry;
+    registerAppTypes(registry);
+    PlayOptions o;
+    o.boot.contentDir = GW_CONTENT_DIR;
+    o.boot.dataDir = dir / "data";
+    o.boot.startScene = "GamePlay";
+    o.boot.mode = 2;
+    o.keepReplaysSetting = "KeepReplays";
+    o.levelScene = "GamePlay";
+    std::uint64_t leftAt = 0;
+    {
+        PlaySession session(registry, o);
+        ASSERT_TRUE(session.start());
+        // The player taps the first of these that shows (again, if a tap came too early): the
+        // briefing's close, then the pause button, then the pause panel's way to the menu.
+        const std::vector<std::string> targets = {"/MainCanvas/Briefing/Panel/Close", "/MainCanvas/InPlay/Pause", "/MainCanvas/Pause/MainMenu"};
+        bool menuTapped = false;
+        int downAt = -1;
+        Vec2 at;
+        // Frames of about 1/60 s, so the half second the menu button waits passes in a few dozen.
+        for (int i = 0; i < 600 && !leftAt; ++i) {
+            Node* n = nullptr;
+            for (std::size_t k = 0; k < targets.size() && !n; ++k) {
+                Node* t = session.engine().find(targets[k]);
+                if (t && t->activeInHierarchy()) n = t;
+            }
+            if (downAt < 0 && !menuTapped && i >= 30 && i % 10 == 0 && n) {
+                ScreenSpace screen = session.screen();
+                Vec2 pixel = canvasToPixel(screen, PointerInput(session.engine()).centreOf(*n));
+                at = Vec2(pixel.x / screen.width, pixel.y / screen.height);
+                pushFinger(SDL_FINGERDOWN, 5, at.x, at.y);
+                downAt = i;
+                menuTapped = n->path() == targets.back();
+            } else if (downAt >= 0 && i == downAt + 2) {
+                pushFinger(SDL_FINGERUP, 5, at.x, at.y);
+                downAt = -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(16));
+            ASSERT_TRUE(session.tick()) << i;
+            if (session.engine().sceneName() != "GamePlay") leftAt = session.engine().frameCount();
+        }
+        ASSERT_GT(leftAt, 0u) << "the level did not end";
+        for (int i = 0; i < 20; ++i) ASSERT_TRUE(session.tick());
+        ASSERT_EQ(session.finish(), 0);
+    }
+
+    std::set<std::string> names;
+    std::vector<fs::path> kept;
+    for (auto& entry : fs::directory_iterator(replays)) {
+        std::string name = entry.path().filename().string();
+        names.insert(name);
+        if (std::count(old.begin(), old.end(), name) + std::count(others.begin(), others.end(), name) == 0) kept.push_back(entry.path());
+    }
+    for (auto& n : others) EXPECT_TRUE(names.count(n)) << n;
+    ASSERT_EQ(kept.size(), 2u);
+    // Ten kept sessions in all: the two new ones and the eight newest of the old (by time, then number).
+    EXPECT_EQ(names.size(), others.size() + PlayOptions::kKeptReplays);
+    for (const char* gone : {"session-20200101-000000.gwr", "session-20200101-000001.gwr", "session-20200101-000002.gwr"})
+        EXPECT_FALSE(names.count(gone)) << gone;
+    for (const char* stays : {"session-20200101-000003.gwr", "session-20200101-000005-2.gwr", "session-20200101-000005-10.gwr"})
+        EXPECT_TRUE(names.count(stays)) << stays;
+
+    std::vector<std::size_t> frames;
+    for (auto& f : kept) {
+        auto r = readReplay(f);
+        ASSERT_TRUE(r.replay) << r.error;
+        frames.push_back(r.replay->frames.size());
+        EXPECT_EQ(replayHeadless(f), "0 replay: match (" + std::to_string(frames.back()) + " frames)\n");
+    }
+    std::sort(frames.begin(), frames.end());
+    EXPECT_EQ(frames[0], leftAt);
+    EXPECT_EQ(frames[1], leftAt + 20);
     fs::remove_all(dir);
 }
 

@@ -47,9 +47,14 @@ private:
     bool ended_ = false;
 };
 
-// A new file name for a replay saved during play: DATA/replays/replay-YYYYMMDD-HHMMSS[-N].gwr
-// (the folder made if need be).
-std::filesystem::path savedReplayFile(const std::filesystem::path& dataDir);
+// A new file name for a replay saved during play: DATA/replays/PREFIX-YYYYMMDD-HHMMSS[-N].gwr
+// (the folder made if need be). "replay" for the ones the player saves, "session" for the
+// ones kept by the setting.
+std::filesystem::path savedReplayFile(const std::filesystem::path& dataDir, const std::string& prefix = "replay");
+
+// Deletes all but the `keep` newest files named as savedReplayFile names them with `prefix`
+// in DATA/replays; nothing else in the folder (nor outside it) is touched. How many went.
+int pruneSavedReplays(const std::filesystem::path& dataDir, const std::string& prefix, std::size_t keep);
 
 class ReplayChecker {
 public:

@@ -83,6 +83,10 @@ private:
     Vec2 handOn(ReplayEventKind kind, int id, Vec2 pixel, float value = 0);
     void leaveFocus(bool background);
     void saveReplay();                     // the session so far into the data folder's replays
+    bool keepingReplays();                 // the player's setting is on
+    void keepReplay();                     // the session so far kept by the setting, when on
+    void watchLevelEnd();
+    void replayWritten();                  // a replay file was written into the data folder
     void watchLongPress();                 // a finger held on the save-replay control
     void comeBack();
     bool driverFrame();
@@ -109,6 +113,8 @@ private:
     std::unique_ptr<ReplayRecorder> recorder_;
     bool saveReplay_ = false;              // F9: after this frame
     std::map<int, double> heldSince_;      // fingers on the save-replay control: since when (< 0: saved)
+    std::string lastScene_;                // the scene of the last frame, to see a level end
+    std::uint64_t keptAt_ = 0;             // the frame whose end was last kept (0: none)
     std::map<SDL_FingerID, int> fingers_;
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
     bool mouseDown_ = false;
@@ -189,6 +195,7 @@ bool PlaySession::Impl::gameFrame() {
 #endif
     if (recorder_) recorder_->frameDone(engine_, dt);
     if (saveReplay_ && recorder_) saveReplay();
+    watchLevelEnd();
     Shown shown = present(screen, dt);
     if (shown == Shown::Go) return true;
     state_ = shown == Shown::Failed ? State::Failed : State::Done;
@@ -244,6 +251,7 @@ int PlaySession::Impl::finish() {
                 std::fprintf(stderr, "groundwork play: %s\n", error.c_str());
                 state_ = State::Failed;
             }
+            if (recorder_ && keptAt_ != engine_.frameCount()) keepReplay();
             engine_.shutdown(true);
             code_ = state_ == State::Failed ? 1 : 0;
         }
@@ -298,8 +306,48 @@ void PlaySession::Impl::saveReplay() {
     saveReplay_ = false;
     std::filesystem::path file = savedReplayFile(engine_.bootOptions().dataDir);
     std::string error;
-    if (recorder_->saveSoFar(engine_, file, &error)) engine_.log().write("replay saved: " + file.string());
-    else engine_.log().warn("replay not saved: " + error);
+    if (recorder_->saveSoFar(engine_, file, &error)) {
+        engine_.log().write("replay saved: " + file.string());
+        replayWritten();
+    } else {
+        engine_.log().warn("replay not saved: " + error);
+    }
+}
+
+// In the browser the data folder reaches IndexedDB only through an explicit sync.
+void PlaySession::Impl::replayWritten() {
+#ifdef __EMSCRIPTEN__
+    EM_ASM({ if (Module.gwSync) Module.gwSync(); });
+#endif
+}
+
+bool PlaySession::Impl::keepingReplays() {
+    return recorder_ && !options_.keepReplaysSetting.empty() && engine_.booted() &&
+           engine_.store().getInt(options_.keepReplaysSetting, 0) != 0;
+}
+
+// After frameDone, or after end at the session's end (the recording then holds its last state).
+void PlaySession::Impl::keepReplay() {
+    if (!keepingReplays()) return;
+    const std::filesystem::path& data = engine_.bootOptions().dataDir;
+    std::filesystem::path file = savedReplayFile(data, "session");
+    std::string error;
+    bool saved = recorder_->ended() ? recorder_->save(file, &error) : recorder_->saveSoFar(engine_, file, &error);
+    if (!saved) {
+        engine_.log().warn("replay not kept: " + error);
+        return;
+    }
+    keptAt_ = engine_.frameCount();
+    pruneSavedReplays(data, "session", PlayOptions::kKeptReplays);
+    engine_.log().write("replay kept: " + file.string());
+    replayWritten();
+}
+
+// A level ends when its scene gives way to another (the next level, a retry or the menu).
+void PlaySession::Impl::watchLevelEnd() {
+    const std::string& now = engine_.sceneName();
+    if (!options_.levelScene.empty() && lastScene_ == options_.levelScene && now != lastScene_) keepReplay();
+    lastScene_ = now;
 }
 
 void PlaySession::Impl::watchLongPress() {

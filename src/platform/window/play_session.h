@@ -42,6 +42,11 @@ struct PlayOptions {
     bool watchOnly = false;               // the driver's frames take no input from the player (a replay)
     std::filesystem::path record;         // set: the session (without a driver) is recorded there as a replay
     std::string saveReplayControl;        // a finger held on this element (a path) for kLongPress saves the replay so far, as F9
+    // A stored setting (an int, 0 = off): when on, a level's end (the scene leaves levelScene)
+    // and the session's end keep the session so far in DATA/replays, the kKeptReplays newest.
+    static constexpr std::size_t kKeptReplays = 10;
+    std::string keepReplaysSetting;
+    std::string levelScene;
 };
 
 class PlaySession {
