@@ -20,6 +20,7 @@
 #include "platform/render/render_quality.h"
 #include "platform/render/renderer.h"
 #include "platform/window/sdl_window.h"
+#include "offscreen_gl.h"
 
 namespace gw {
 namespace {
@@ -31,15 +32,9 @@ constexpr double kPlaySeconds = 12;   // of each level's start that is drawn
 constexpr int kWarmUp = 20;           // drawn frames that build meshes and textures first: not counted
 
 void levelFrame(benchmark::State& state, app::DemoLevel level, int quality) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("LP_NUM_THREADS", "2", 0);
     SdlWindow window;
-    WindowOptions wo;
-    wo.allowOffscreen = true;
-    std::string error;
-    if (!window.open(wo, &error)) { state.SkipWithError(error.c_str()); return; }
     Renderer renderer;
-    if (!renderer.init(GlslTarget::Desktop330, &error)) { state.SkipWithError(error.c_str()); return; }
+    if (!bench::openOffscreenRenderer(state, window, renderer)) return;
     Registry registry;
     registerAppTypes(registry);
     fs::path data = fs::temp_directory_path() / "groundwork-level-render-bench";

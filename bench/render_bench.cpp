@@ -15,6 +15,7 @@
 #include "platform/input/screen_space.h"
 #include "platform/render/renderer.h"
 #include "platform/window/sdl_window.h"
+#include "offscreen_gl.h"
 
 #include <SDL.h>
 
@@ -47,15 +48,9 @@ void crowd(Engine& engine) {
 }
 
 void BM_BusiestGameplayFrame(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("LP_NUM_THREADS", "2", 0);
     SdlWindow window;
-    WindowOptions wo;
-    wo.allowOffscreen = true;
-    std::string error;
-    if (!window.open(wo, &error)) { state.SkipWithError(error.c_str()); return; }
     Renderer renderer;
-    if (!renderer.init(GlslTarget::Desktop330, &error)) { state.SkipWithError(error.c_str()); return; }
+    if (!bench::openOffscreenRenderer(state, window, renderer)) return;
     Registry registry;
     registerGameTypes(registry);
     Engine engine(registry);

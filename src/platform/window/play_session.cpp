@@ -79,7 +79,7 @@ private:
     bool gameFrame();
     // Recording: the input as the game gets it. A finger's pixel is handed on as its canvas point
     // maps back, so a replay gives the router the very same point.
-    void record(ReplayEventKind kind, int id = 0, float value = 0, const std::string& name = "");
+    void record(ReplayEventKind kind, int id = 0, float value = 0, const std::string& name = "", Vec2 point = Vec2(0));
     Vec2 handOn(ReplayEventKind kind, int id, Vec2 pixel, float value = 0);
     void leaveFocus(bool background);
     void saveReplay();                     // the session so far into the data folder's replays
@@ -278,11 +278,12 @@ void PlaySession::Impl::setHidden(bool hidden) {
     }
 }
 
-void PlaySession::Impl::record(ReplayEventKind kind, int id, float value, const std::string& name) {
+void PlaySession::Impl::record(ReplayEventKind kind, int id, float value, const std::string& name, Vec2 point) {
     if (!recorder_) return;
     ReplayEvent e;
     e.kind = kind;
     e.id = id;
+    e.point = point;
     e.value = value;
     e.name = name;
     recorder_->event(e);
@@ -291,14 +292,7 @@ void PlaySession::Impl::record(ReplayEventKind kind, int id, float value, const 
 Vec2 PlaySession::Impl::handOn(ReplayEventKind kind, int id, Vec2 pixel, float value) {
     const ScreenSpace& screen = router_.screen();
     Vec2 canvas = screen.toCanvas(pixel);
-    if (recorder_) {
-        ReplayEvent e;
-        e.kind = kind;
-        e.id = id;
-        e.point = canvas;
-        e.value = value;
-        recorder_->event(e);
-    }
+    record(kind, id, value, "", canvas);
     return canvasToPixel(screen, canvas);
 }
 
