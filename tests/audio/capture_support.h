@@ -1,6 +1,7 @@
 #pragma once
 // Captured sound for the audio tests: records engine frames through the headless capture into a
 // WAV file, reads it back, and measures it (level, peak, zero crossings, the level of one tone).
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -32,7 +33,9 @@ struct Sound {
     }
     // (left + right) / 2 over [from, to) seconds.
     std::vector<float> mono(double from = 0, double to = 1e9) const {
-        size_t a = std::min(frames(), static_cast<size_t>(from * rate)), b = std::min(frames(), static_cast<size_t>(to * rate));
+        // Clamped before the cast: `to` may stand for "the end" and overflow a 32-bit size_t.
+        auto index = [&](double t) { return static_cast<size_t>(std::clamp(t * rate, 0.0, static_cast<double>(frames()))); };
+        size_t a = index(from), b = index(to);
         std::vector<float> m;
         for (size_t i = a; i < b; ++i) m.push_back(0.5f * (left[i] + right[i]));
         return m;

@@ -9,6 +9,7 @@
 //   GW_KILL_TEST_KILLS=1000 build/release/gw_tests --gtest_filter='SettingsStoreKill.*'
 //   GW_KILL_TEST_KILLS=1000 GW_KILL_TEST_DIR=/dev/shm build/release/gw_tests --gtest_filter='SettingsStoreKill.*'
 #include "platform/core/settings_store.h"
+#include "support/processes.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -64,6 +65,7 @@ protected:
 };
 
 TEST_F(SettingsStoreKill, KillsAtRandomMomentsLoseNoAcknowledgedValueAndCorruptNothing) {
+    GW_NEEDS_PROCESSES();
     const int kills = fromEnvironment("GW_KILL_TEST_KILLS", 60);
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));

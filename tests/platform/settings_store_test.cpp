@@ -1,4 +1,5 @@
 #include "platform/core/settings_store.h"
+#include "support/processes.h"
 
 #include <cmath>
 #include <csignal>
@@ -292,6 +293,7 @@ private:
 };
 
 TEST_F(SettingsStoreDisk, FailedWriteKeepsTheOldFileAndTheChangesAndTellsThePlayerOnce) {
+    GW_NEEDS_PROCESSES();
     auto store = startProgram();
     store->setInt("level", 2);
     store->flush();
@@ -487,6 +489,7 @@ int inOtherProcess(const std::function<int()>& body) {
 using SettingsStoreTwoGames = SettingsStoreTest;
 
 TEST_F(SettingsStoreTwoGames, ASecondGameReadsTheSettingsButKeepsNoneAndTouchesNoTempFile) {
+    GW_NEEDS_PROCESSES();
     auto first = startProgram();
     first->setInt("level", 4);
     first->flush();
@@ -525,6 +528,7 @@ TEST_F(SettingsStoreTwoGames, ASecondGameReadsTheSettingsButKeepsNoneAndTouchesN
 }
 
 TEST_F(SettingsStoreTwoGames, TheLockOfAGameThatDiedIsTakenOver) {
+    GW_NEEDS_PROCESSES();
     const pid_t dead = ::fork();
     if (dead == 0) ::_exit(0);
     ASSERT_GT(dead, 0);
@@ -542,6 +546,7 @@ TEST_F(SettingsStoreTwoGames, TheLockOfAGameThatDiedIsTakenOver) {
 }
 
 TEST_F(SettingsStoreTwoGames, AGameKilledWhileHoldingTheFolderLeavesItFree) {
+    GW_NEEDS_PROCESSES();
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
     std::fflush(nullptr);
@@ -615,6 +620,7 @@ int withoutPrivileges(const std::function<int()>& body) {
 }
 
 TEST_F(SettingsStoreFolder, AReadOnlyFolderIsReadAndThePlayerToldProgressIsNotKept) {
+    GW_NEEDS_PROCESSES();
     writeText(file(), R"({"ints": {"level": 6}})");
     fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                               fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
