@@ -13,6 +13,7 @@
 #include "app/args.h"
 #include "app/audio_capture.h"
 #include "app/demo_player.h"
+#include "app/private_folder.h"
 #include "app/view_measure.h"
 #include "app/replay.h"
 #include "flow/cut_scene_handler.h"
@@ -319,30 +320,6 @@ std::optional<DemoLevel> parseLevel(const std::string& text) {
     }
 }
 
-// A private data folder, removed when the demo ends, so that the player's progress stays as it was.
-class PrivateFolder {
-public:
-    PrivateFolder() {
-        std::error_code ec;
-        fs::path base = fs::temp_directory_path(ec);
-        if (ec) base = "/tmp";
-        std::string pattern = (base / "groundwork-demo-XXXXXX").string();
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        if (mkdtemp(buffer.data())) path_ = buffer.data();
-    }
-    ~PrivateFolder() {
-        std::error_code ec;
-        if (!path_.empty()) fs::remove_all(path_, ec);
-    }
-    PrivateFolder(const PrivateFolder&) = delete;
-    PrivateFolder& operator=(const PrivateFolder&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
 // The view lines of --view; false when a level kept its work in view too rarely.
 bool viewReport(const std::vector<DemoResult>& results, std::ostream& out) {
     const DemoResult* lowest = nullptr;
@@ -427,7 +404,7 @@ int demo(int argc, char** argv, std::ostream& out) {
     std::optional<DemoRecorder> recorder;
     if (!record.empty()) options.recorder = &recorder.emplace(record);
 
-    PrivateFolder privateFolder;
+    PrivateFolder privateFolder("groundwork-demo");   // so that the player's progress stays as it was
     options.dataDir = dataDir.empty() ? privateFolder.path() : fs::path(dataDir);
     if (options.dataDir.empty()) {
         std::fprintf(stderr, "groundwork demo: cannot make a private data folder\n");

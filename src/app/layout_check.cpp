@@ -1,4 +1,5 @@
 #include "app/layout_check.h"
+#include "app/private_folder.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -327,18 +328,12 @@ std::vector<LayoutFinding> checkLayoutNow(Engine& engine, const ScreenSpace& scr
 }
 
 int checkLayout(const Registry& registry, const fs::path& contentDir, std::ostream& out) {
-    // A fresh private folder for the settings store of the checked runs.
-    std::string pattern = (fs::temp_directory_path() / "groundwork-layout-XXXXXX").string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (!mkdtemp(name.data())) {
+    PrivateFolder data("groundwork-layout");   // the settings store of the checked runs
+    if (data.path().empty()) {
         out << "cannot make a temporary folder in " << fs::temp_directory_path().string() << "\n";
         return -1;
     }
-    fs::path data(name.data());
-    std::error_code ec;
-    int result = Checker(registry, contentDir, data, out).run();
-    fs::remove_all(data, ec);
+    int result = Checker(registry, contentDir, data.path(), out).run();
     return result;
 }
 

@@ -1,5 +1,6 @@
 // Replays: recording the demo's level, and playing a replay file back.
 #include "app/replay.h"
+#include "app/private_folder.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -53,30 +54,6 @@ public:
         ReplayInput input(engine(), {&pointer, nullptr, nullptr, nullptr}, ScreenSpace());
         for (auto& e : now) input.apply(e, &node());
     }
-};
-
-// A private data folder for the replay's settings, removed at the end.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::error_code ec;
-        fs::path base = fs::temp_directory_path(ec);
-        if (ec) base = "/tmp";
-        std::string pattern = (base / "groundwork-replay-XXXXXX").string();
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        if (mkdtemp(buffer.data())) path_ = buffer.data();
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        if (!path_.empty()) fs::remove_all(path_, ec);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
 };
 
 // One replay played on an engine: start, then a frame at a time; the outcome at the end.
@@ -167,7 +144,7 @@ private:
     const Replay& replay_;
     fs::path contentDir_;
     ScreenSpace screen_;
-    ScratchFolder folder_;
+    PrivateFolder folder_{"groundwork-replay"};   // the replay's settings, never the player's
     HouseAds ads_;
     PointerInput pointer_{engine_};
     PanelLayout layout_;

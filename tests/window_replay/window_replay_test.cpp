@@ -84,6 +84,21 @@ std::string replayHeadless(const fs::path& file) {
     return std::to_string(code) + " " + out.str();
 }
 
+// Each file read and replayed headless to a match; their frame counts, smallest first (a file
+// that cannot be read is left out, so a short list fails the caller's size check).
+std::vector<std::size_t> framesOfMatchingReplays(const std::vector<fs::path>& files) {
+    std::vector<std::size_t> frames;
+    for (auto& f : files) {
+        auto r = readReplay(f);
+        EXPECT_TRUE(r.replay) << r.error;
+        if (!r.replay) continue;
+        frames.push_back(r.replay->frames.size());
+        EXPECT_EQ(replayHeadless(f), "0 replay: match (" + std::to_string(frames.back()) + " frames)\n");
+    }
+    std::sort(frames.begin(), frames.end());
+    return frames;
+}
+
 TEST(WindowReplay, ATouchedSessionOfVariedFramesAndItsSavesByKeyAndLongPressReplayHeadless) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -141,14 +156,8 @@ TEST(WindowReplay, ATouchedSessionOfVariedFramesAndItsSavesByKeyAndLongPressRepl
     std::vector<fs::path> saved;
     for (auto& entry : fs::directory_iterator(dir / "data" / "replays")) saved.push_back(entry.path());
     ASSERT_EQ(saved.size(), 2u);
-    std::vector<std::size_t> frames;
-    for (auto& f : saved) {
-        auto r = readReplay(f);
-        ASSERT_TRUE(r.replay) << r.error;
-        frames.push_back(r.replay->frames.size());
-        EXPECT_EQ(replayHeadless(f), "0 replay: match (" + std::to_string(frames.back()) + " frames)\n");
-    }
-    std::sort(frames.begin(), frames.end());
+    std::vector<std::size_t> frames = framesOfMatchingReplays(saved);
+    ASSERT_EQ(frames.size(), saved.size());
     EXPECT_EQ(frames[0], 201u);
     EXPECT_GT(frames[1], static_cast<std::size_t>(pressedAt));
     EXPECT_LT(frames[1], 299u);
@@ -241,14 +250,8 @@ TEST(WindowReplay, KeepReplaysKeepsTheSessionAtALevelEndAndAtTheEndAndOnlyTheNew
     for (const char* stays : {"session-20200101-000003.gwr", "session-20200101-000005-2.gwr", "session-20200101-000005-10.gwr"})
         EXPECT_TRUE(names.count(stays)) << stays;
 
-    std::vector<std::size_t> frames;
-    for (auto& f : kept) {
-        auto r = readReplay(f);
-        ASSERT_TRUE(r.replay) << r.error;
-        frames.push_back(r.replay->frames.size());
-        EXPECT_EQ(replayHeadless(f), "0 replay: match (" + std::to_string(frames.back()) + " frames)\n");
-    }
-    std::sort(frames.begin(), frames.end());
+    std::vector<std::size_t> frames = framesOfMatchingReplays(kept);
+    ASSERT_EQ(frames.size(), kept.size());
     EXPECT_EQ(frames[0], leftAt);
     EXPECT_EQ(frames[1], leftAt + 20);
     fs::remove_all(dir);
