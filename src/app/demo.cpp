@@ -135,15 +135,15 @@ private:
         auto* handler = engine_.findScript<CutSceneHandler>();
         if (!handler) return true;
         for (auto& child : handler->node().children())
-            if (child->activeInHierarchy()) return false;
+            if (child->activeInTree()) return false;
         Node* canvas = handler->MainCanvas.get();
-        return !canvas || canvas->activeInHierarchy();
+        return !canvas || canvas->activeInTree();
     }
 
     bool levelCompleteShown() const {
         GameManager* gm = GameManager::instance.get();
         Node* panel = gm ? gm->pnLevelComplete.get() : nullptr;
-        return panel && panel->activeInHierarchy();
+        return panel && panel->activeInTree();
     }
 
     // Free play never completes: its end is the full count, with the controls switched off.
@@ -151,7 +151,7 @@ private:
         auto* bar = engine_.findScript<ProgressBar>();
         if (!bar || bar->percentage < 100) return false;
         Node* controls = bar->allControls.get();
-        return !controls || !controls->activeInHierarchy();
+        return !controls || !controls->activeInTree();
     }
 
     // Searches the log written since the last look for the plan's end.
@@ -175,7 +175,7 @@ private:
             // started); the controls are hidden until then.
             if (!briefingClosed_) {
                 if (auto* ui = engine_.findScript<MissionUI>(); ui && !ui->startedInternal()) return std::nullopt;
-                if (Node* close = engine_.find(kBriefingClose); close && close->activeInHierarchy()) {
+                if (Node* close = engine_.find(kBriefingClose); close && close->activeInTree()) {
                     if (options_.recorder) options_.recorder->clicked(*close);
                     PointerInput(engine_).click(*close);
                 }

@@ -108,7 +108,7 @@ bool DemoPlayer::holds(const scenario::Command& e) {
     double tol = e.tolerance.value_or(0.0001);
     if (e.name == "expect active") {
         Node* n = nodeAt(e.args.at(0).text);
-        return (n && n->activeInHierarchy()) == e.args.at(1).flag;
+        return (n && n->activeInTree()) == e.args.at(1).flag;
     }
     if (e.name == "expect text") {
         Node* n = nodeAt(e.args.at(0).text);

@@ -86,7 +86,7 @@ bool within(const Node* inner, const Node* outer) {
 }
 
 void collect(const Node& node, const UiVisibility& shown, bool inCanvas, std::vector<Element>& out) {
-    if (!node.activeInHierarchy() || shown.holdsBack(node)) return;
+    if (!node.activeInTree() || shown.holdsBack(node)) return;
     if (auto* c = node.get<Canvas>()) {
         if (!c->enabled()) return;
         inCanvas = true;
@@ -128,9 +128,9 @@ bool interfaceUp(Engine& engine) {
     auto* handler = engine.findScript<CutSceneHandler>();
     if (!handler) return true;
     for (auto& child : handler->node().children())
-        if (child->activeInHierarchy()) return false;
+        if (child->activeInTree()) return false;
     Node* canvas = handler->MainCanvas.get();
-    return !canvas || canvas->activeInHierarchy();
+    return !canvas || canvas->activeInTree();
 }
 
 class Checker {
@@ -250,7 +250,7 @@ void Checker::level(int mode, int number, bool withPanels) {
     while (!interfaceUp(engine_) && engine_.unscaledTime() - began < kInterfaceLimit) frames(engine_, 1);
     frames(engine_, 3);
     check(view + " briefing");
-    if (Node* close = engine_.find(kBriefingClose); close && close->activeInHierarchy()) PointerInput(engine_).click(*close);
+    if (Node* close = engine_.find(kBriefingClose); close && close->activeInTree()) PointerInput(engine_).click(*close);
     frames(engine_, 3);
     check(view + " play");
     if (withPanels) panelsOf(view);

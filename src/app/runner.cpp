@@ -640,7 +640,7 @@ private:
     Outcome expectActive(const Command& c) {
         requireProgram();
         Node* n = lookup(c.args[0].text);
-        bool active = n && n->activeInHierarchy();
+        bool active = n && n->activeInTree();
         return {active == c.args[1].flag, formatBool(active)};
     }
 

@@ -33,12 +33,12 @@ void ViewMeasure::sample(const Engine& engine) {
     const Node* camera = activeCamera(engine);
     if (!camera) return;
     const Node* machine = followed(*camera);
-    if (!machine || !machine->activeInHierarchy()) return;
+    if (!machine || !machine->activeInTree()) return;
     CameraView view = activeCameraView(engine);
     ++frames_;
     bool seen = inMiddle(view, kAspect, machine->position(), kMiddle);
     if (auto* framing = machine->get<CameraFraming>(); seen && framing && framing->enabled())
-        if (const Node* work = framing->work.get(); work && work->activeInHierarchy())
+        if (const Node* work = framing->work.get(); work && work->activeInTree())
             seen = inMiddle(view, kAspect, work->position(), kMiddle);
     if (seen) ++inView_;
 }

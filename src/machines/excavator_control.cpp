@@ -30,7 +30,7 @@ void setActive(const NodeRef& n, bool on) {
 
 bool activeInTree(const NodeRef& n) {
     Node* node = n.get();
-    return node && node->activeInHierarchy();
+    return node && node->activeInTree();
 }
 
 void reportProgress(Engine& engine, float value) { mission::updateMission(engine, value); }

@@ -10,7 +10,7 @@ void WayPoints::awake() {
 
 void WayPoints::collect(const Node& parent) {
     for (const auto& child : parent.children()) {
-        if (!child->activeInHierarchy()) continue;
+        if (!child->activeInTree()) continue;
         paht_objs.push_back(NodeRef(child.get()));
         collect(*child);
     }

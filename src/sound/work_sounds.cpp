@@ -27,7 +27,7 @@ constexpr float kDrivenSpeed = 0.5f;         // km/h that starts an engine (a tr
 
 bool shows(const NodeRef& panel) {
     Node* n = panel.get();
-    return n && n->activeInHierarchy();
+    return n && n->activeInTree();
 }
 
 } // namespace
@@ -182,7 +182,7 @@ void WorkSounds::soundPours() {
     }
     for (Drum& d : drums_) {
         Node* drum = d.part.get();
-        d.loop.set(drum && drum->activeInHierarchy() ? volume * kDrumLevel : 0.f, 1.f, drum ? drum->position() : Vec3(0.f));
+        d.loop.set(drum && drum->activeInTree() ? volume * kDrumLevel : 0.f, 1.f, drum ? drum->position() : Vec3(0.f));
     }
 }
 

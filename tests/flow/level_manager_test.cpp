@@ -33,10 +33,10 @@ TEST(LevelManager, ModeOneBuildsTheStoredLevel) {
         s.flush();
     }
     ASSERT_TRUE(w.start("", 1));
-    EXPECT_TRUE(w.node("/L4")->activeInHierarchy());
-    EXPECT_FALSE(w.node("/L3")->activeInHierarchy());
-    EXPECT_TRUE(w.node("/Snow")->activeInHierarchy());
-    EXPECT_FALSE(w.node("/Desert")->activeInHierarchy());
+    EXPECT_TRUE(w.node("/L4")->activeInTree());
+    EXPECT_FALSE(w.node("/L3")->activeInTree());
+    EXPECT_TRUE(w.node("/Snow")->activeInTree());
+    EXPECT_FALSE(w.node("/Desert")->activeInTree());
     EXPECT_TRUE(w.logHas("level 4"));
 }
 
@@ -49,7 +49,7 @@ TEST(LevelManager, TestSwitchStoresItsLevelInEitherMode) {
     EXPECT_TRUE(w.logHas("levelTwo 1"));
     EXPECT_EQ(Preferences::Instance().Level(), 7);
     ASSERT_TRUE(w.start("", 1));
-    EXPECT_TRUE(w.node("/L7")->activeInHierarchy());
+    EXPECT_TRUE(w.node("/L7")->activeInTree());
     EXPECT_EQ(SettingsStore::readFile(w.data / "settings.json")->ints.at("level"), 7);
 }
 
@@ -57,7 +57,7 @@ TEST(LevelManager, ModeZeroBuildsNothing) {
     test::TestWorld w;
     w.scene("GamePlay", scene(false));
     ASSERT_TRUE(w.start("", 0));
-    for (auto* p : {"/L1", "/M1", "/Snow", "/Desert"}) EXPECT_FALSE(w.node(p)->activeInHierarchy()) << p;
+    for (auto* p : {"/L1", "/M1", "/Snow", "/Desert"}) EXPECT_FALSE(w.node(p)->activeInTree()) << p;
 }
 
 } // namespace

@@ -31,7 +31,7 @@ TEST(FirstLevel, TypesFortyCharactersAboutFourPointOneSecondsAfterTheStart) {
     w.scene("Level", conversationScene(true));
     ASSERT_TRUE(w.start());
     const double begun = w.engine->time();
-    EXPECT_TRUE(w.node("/Canvas/Panel")->activeInHierarchy());
+    EXPECT_TRUE(w.node("/Canvas/Panel")->activeInTree());
 
     auto runTo = [&](double t) { scene_test::runUntil(w, begun + t - w.engine->time(), [] { return false; }); };
     runTo(1.95);
@@ -47,7 +47,7 @@ TEST(FirstLevel, TypesFortyCharactersAboutFourPointOneSecondsAfterTheStart) {
     EXPECT_EQ(w.node("/Canvas/Panel/Txt")->get<Text>()->text, kMessage);
     w.seconds(1);
     EXPECT_EQ(w.node("/Canvas/Panel/Txt")->get<Text>()->text, kMessage);
-    EXPECT_TRUE(w.node("/Canvas/Panel")->activeInHierarchy());
+    EXPECT_TRUE(w.node("/Canvas/Panel")->activeInTree());
 }
 
 TEST(FirstLevel, WithStartUnsetWaitsForStartAnim) {
@@ -55,13 +55,13 @@ TEST(FirstLevel, WithStartUnsetWaitsForStartAnim) {
     w.scene("Level", conversationScene(false));
     ASSERT_TRUE(w.start());
     w.seconds(5);
-    EXPECT_FALSE(w.node("/Canvas/Panel")->activeInHierarchy());
+    EXPECT_FALSE(w.node("/Canvas/Panel")->activeInTree());
     EXPECT_EQ(w.node("/Canvas/Panel/Txt")->get<Text>()->text, "old words");
 
     w.engine->setTimeScale(0);
     w.node("/Talk")->get<firstLevel>()->StartAnim();
     EXPECT_EQ(w.engine->timeScale(), 1.f);
-    EXPECT_TRUE(w.node("/Canvas/Panel")->activeInHierarchy());
+    EXPECT_TRUE(w.node("/Canvas/Panel")->activeInTree());
     w.seconds(4.2);
     EXPECT_EQ(w.node("/Canvas/Panel/Txt")->get<Text>()->text, kMessage);
 }

@@ -41,7 +41,7 @@ struct PuzzleWorld : test::TestWorld {
     void dragTo(const std::string& piece, Vec2 point) { pointer().drag(*node(piece), point); }
     Vec2 at(const std::string& p) { return node(p)->get<Rect>()->position; }
     bool hits(const std::string& p) { return node(p)->get<Image>()->hit; }
-    bool shown(const std::string& p) { return node(p)->activeInHierarchy(); }
+    bool shown(const std::string& p) { return node(p)->activeInTree(); }
 };
 
 } // namespace gw::scene_test

@@ -26,7 +26,7 @@ struct TutorialWorld : test::TestWorld {
         scene("LoadingScene", "[]");
         EXPECT_TRUE(start());
     }
-    bool shown(const std::string& p) { return node(p)->activeInHierarchy(); }
+    bool shown(const std::string& p) { return node(p)->activeInTree(); }
     Tutorial& tutorial() { return *node("/Tut")->get<Tutorial>(); }
 };
 

@@ -58,7 +58,7 @@ TEST(LoaderTask, LevelOneArrivalBrakesReportsAndHandsToTheMobileCrane) {
     EXPECT_FALSE(w.node("/Pillars")->activeSelf());
     EXPECT_TRUE(w.node("/CraneControls")->activeSelf());
     // The truck stays where it is, braked and still under player control.
-    EXPECT_TRUE(w.node("/Truck")->activeInHierarchy());
+    EXPECT_TRUE(w.node("/Truck")->activeInTree());
     EXPECT_TRUE(w.drives("/Truck"));
 }
 

@@ -124,7 +124,7 @@ TEST(WindowReplay, ATouchedSessionOfVariedFramesAndItsSavesByKeyAndLongPressRepl
             // A long press on the pause button, from frame 210 until well past kLongPress.
             if (i == 210 || i == 299) {
                 Node* pause = session.engine().find(o.saveReplayControl);
-                ASSERT_TRUE(pause && pause->activeInHierarchy());
+                ASSERT_TRUE(pause && pause->activeInTree());
                 ScreenSpace screen = session.screen();
                 Vec2 pixel = canvasToPixel(screen, PointerInput(session.engine()).centreOf(*pause));
                 pushFinger(i == 210 ? SDL_FINGERDOWN : SDL_FINGERUP, 11, pixel.x / screen.width, pixel.y / screen.height);
@@ -212,7 +212,7 @@ TEST(WindowReplay, KeepReplaysKeepsTheSessionAtALevelEndAndAtTheEndAndOnlyTheNew
             Node* n = nullptr;
             for (std::size_t k = 0; k < targets.size() && !n; ++k) {
                 Node* t = session.engine().find(targets[k]);
-                if (t && t->activeInHierarchy()) n = t;
+                if (t && t->activeInTree()) n = t;
             }
             if (downAt < 0 && !menuTapped && i >= 30 && i % 10 == 0 && n) {
                 ScreenSpace screen = session.screen();

@@ -18,7 +18,7 @@ bool overlaps(Vec2 aMin, Vec2 aSize, const CardRect& b) {
 
 // Whether a visible element that takes touches (not a full-screen backdrop) lies under the card.
 bool touchableUnder(const Node& node, const UiVisibility& shown, const CardRect& card, bool inCanvas) {
-    if (!node.activeInHierarchy() || shown.holdsBack(node)) return false;
+    if (!node.activeInTree() || shown.holdsBack(node)) return false;
     if (node.get<Canvas>()) inCanvas = true;
     auto* rect = node.get<Rect>();
     auto* image = node.get<Image>();

@@ -59,7 +59,7 @@ void CameraRig::follow(float dt, bool snap) {
         up = framing->height;
         turn = framing->side;
         aim = a->position() + Vec3(0, framing->lookHeight, 0);
-        if (Node* w = framing->work.get(); w && w->activeInHierarchy())
+        if (Node* w = framing->work.get(); w && w->activeInTree())
             aim += (w->position() - aim) * std::clamp(framing->workShare, 0.f, 1.f);
     }
     const Node* facing = a;

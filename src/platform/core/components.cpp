@@ -8,7 +8,7 @@
 
 namespace gw {
 
-bool Particles::isPlaying() const { return playing && node().activeInHierarchy(); }
+bool Particles::isPlaying() const { return playing && node().activeInTree(); }
 void Particles::onEnable() { engine().track(Engine::Tracked::Particles, *this); }
 void Particles::onDisable() { engine().untrack(Engine::Tracked::Particles, *this); }
 

@@ -55,7 +55,7 @@ void Component::setEnabled(bool enabled) {
     if (node_) node_->engine().onComponentEnabledChanged(*this);
 }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && node_ && node_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const { return enabled_ && node_ && node_->activeInTree(); }
 
 const std::string& Component::typeName() const {
     static const std::string unknown = "?";
@@ -222,7 +222,7 @@ void Engine::runStarts() {
             Node* n = p.node.get();
             if (!n) continue;
             if (p.script->startedInternal()) continue;
-            if (!n->activeInHierarchy() || !p.script->enabled()) { keep.push_back(p); continue; }
+            if (!n->activeInTree() || !p.script->enabled()) { keep.push_back(p); continue; }
             p.script->setStartedInternal();
             p.script->start();
             any = true;
@@ -241,7 +241,7 @@ void Engine::collectScripts(std::vector<NodeScript*>& out) {
     while (!stack.empty()) {
         Node* n = stack.back();
         stack.pop_back();
-        if (!n->activeInHierarchy()) continue;
+        if (!n->activeInTree()) continue;
         if (n->hasScripts())
             for (auto& c : n->components())
                 if (c->isScript()) out.push_back(static_cast<NodeScript*>(c.get()));
@@ -253,7 +253,7 @@ void Engine::collectScripts(std::vector<NodeScript*>& out) {
 }
 
 static bool runnable(const NodeScript* s) {
-    return s->startedInternal() && s->enabled() && s->node().activeInHierarchy();
+    return s->startedInternal() && s->enabled() && s->node().activeInTree();
 }
 
 void Engine::runPhysics() {
@@ -283,7 +283,7 @@ void Engine::runUpdates() {
 // ---- routines and delayed calls -------------------------------------------------------------
 
 void Engine::startRoutine(Component& owner, Routine routine) {
-    if (!owner.node().activeInHierarchy()) {
+    if (!owner.node().activeInTree()) {
         log_.warn("routine not started: " + owner.node().path() + " is inactive");
         return;
     }
@@ -329,7 +329,7 @@ void Engine::killRoutine(RoutineState& s) {
 void Engine::killRoutinesOfInactiveNodes() {
     for (auto& r : routines_) {
         Node* n = r->node.get();
-        if (!n || !n->activeInHierarchy()) killRoutine(*r);
+        if (!n || !n->activeInTree()) killRoutine(*r);
     }
 }
 
@@ -410,13 +410,13 @@ void Engine::awakeAndEnable(Node* root, bool twoPasses) {
     while (!stack.empty()) {
         Node* n = stack.back();
         stack.pop_back();
-        if (!n->activeInHierarchy()) continue;
+        if (!n->activeInTree()) continue;
         for (auto& c : n->components()) list.push_back({n, c.get()});
         const auto& ch = n->children();
         for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(it->get());
     }
     // Destroyed nodes keep their memory to the end of the frame, so the raw pointers stay valid here.
-    auto live = [](const std::pair<Node*, Component*>& e) { return e.first->activeInHierarchy(); };
+    auto live = [](const std::pair<Node*, Component*>& e) { return e.first->activeInTree(); };
     auto enable = [](Component& c) {
         if (c.enabled() && !c.enableHookedInternal()) {
             c.setEnableHookedInternal(true);
@@ -448,7 +448,7 @@ void Engine::disableSubtree(Node& root) {
     }
     for (auto& [ref, c] : list) {
         if (!c->enableHookedInternal()) continue;
-        if (ref->activeInHierarchy()) continue;   // re-activated by an earlier hook
+        if (ref->activeInTree()) continue;   // re-activated by an earlier hook
         c->setEnableHookedInternal(false);
         c->onDisable();
     }
@@ -466,7 +466,7 @@ void Engine::onNodeDeactivated(Node& node) {
 }
 
 void Engine::onComponentEnabledChanged(Component& c) {
-    if (building_ || !c.node().activeInHierarchy()) return;
+    if (building_ || !c.node().activeInTree()) return;
     if (c.enabled()) {
         awakeComponent(c);
         if (!c.enableHookedInternal()) { c.setEnableHookedInternal(true); c.onEnable(); }
@@ -477,9 +477,9 @@ void Engine::onComponentEnabledChanged(Component& c) {
 }
 
 void Engine::onComponentAdded(Component& c) {
-    if (building_ || !c.node().activeInHierarchy()) return;
+    if (building_ || !c.node().activeInTree()) return;
     awakeComponent(c);
-    if (c.enabled() && c.node().activeInHierarchy() && !c.enableHookedInternal()) {
+    if (c.enabled() && c.node().activeInTree() && !c.enableHookedInternal()) {
         c.setEnableHookedInternal(true);
         c.onEnable();
     }
@@ -524,7 +524,7 @@ Component* Engine::findScriptNamed(const std::string& typeName) const {
     Component* started = nullptr;
     Component* any = nullptr;
     forEachNode([&](Node& n) {
-        if (started || !n.activeInHierarchy()) return;
+        if (started || !n.activeInTree()) return;
         for (auto& c : n.components()) {
             if (!c->type() || c->type()->name != typeName) continue;
             if (c->startedInternal() || !c->isScript()) { started = c.get(); return; }
@@ -540,13 +540,13 @@ void Engine::callScriptNamed(const std::string& typeName, const std::string& ope
 
 Node* Engine::findWithTag(const std::string& tag) const {
     Node* found = nullptr;
-    forEachNode([&](Node& n) { if (!found && n.activeInHierarchy() && n.tag() == tag) found = &n; });
+    forEachNode([&](Node& n) { if (!found && n.activeInTree() && n.tag() == tag) found = &n; });
     return found;
 }
 
 std::vector<Node*> Engine::findAllWithTag(const std::string& tag) const {
     std::vector<Node*> out;
-    forEachNode([&](Node& n) { if (n.activeInHierarchy() && n.tag() == tag) out.push_back(&n); });
+    forEachNode([&](Node& n) { if (n.activeInTree() && n.tag() == tag) out.push_back(&n); });
     return out;
 }
 
@@ -610,7 +610,7 @@ Node* Engine::instantiate(Node& original, Node* parent) {
     raw->markDirty();
     treeChanged();
     raw->recomputeActiveInTree();
-    if (raw->activeInHierarchy()) onNodeActivated(*raw);
+    if (raw->activeInTree()) onNodeActivated(*raw);
     return raw;
 }
 
@@ -621,14 +621,14 @@ Node* Engine::instantiate(Node& original, const Vec3& position, const Quat& rota
     building_ = building;
     n->setPosition(position);
     n->setRotation(rotation);
-    if (n->activeInHierarchy()) onNodeActivated(*n);
+    if (n->activeInTree()) onNodeActivated(*n);
     return n;
 }
 
 void Engine::destroy(Node* node) {
     if (!node || node->destroyed()) return;
     std::shared_ptr<Node> keep = node->shared_from_this();
-    if (node->activeInHierarchy()) {
+    if (node->activeInTree()) {
         node->markDestroyedInternal();   // inactive from now on: no more hooks or finds
         disableSubtree(*node);
     } else {

@@ -33,7 +33,7 @@ public:
 
     // Activity: active in the tree = this node and all its ancestors are active.
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const { return activeInTree_; }
+    bool activeInTree() const { return activeInTree_; }
     void setActive(bool active);
     bool destroyed() const { return destroyed_; }
 

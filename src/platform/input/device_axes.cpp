@@ -54,7 +54,7 @@ void DeviceAxes::bind(Engine& engine) {
     std::vector<StickBinding> sticks;
     std::vector<HoldBinding> holds;
     engine.forEachNode([&](Node& n) {
-        if (!n.activeInHierarchy()) return;
+        if (!n.activeInTree()) return;
         if (auto* s = n.get<Stick>(); s && s->enabled()) {
             bool drives = s->axisX == "Steer" || s->axisY == "Throttle";
             if (!drives) sticks.push_back({s->axisX, s->axisY});
@@ -118,7 +118,7 @@ void DeviceAxes::apply(Engine& engine, PointerInput& pointer) {
         if (down == was) continue;
         if (down) pressedHolds_.insert(index);
         else pressedHolds_.erase(index);
-        if (node && node->activeInHierarchy()) {
+        if (node && node->activeInTree()) {
             if (down) pointer.press(*node);
             else pointer.release(*node);
         }

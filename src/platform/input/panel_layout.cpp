@@ -26,7 +26,7 @@ void PanelLayout::apply(const ScreenSpace& screen) {
     entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.node.get(); }),
                    entries_.end());
     engine_.forEachNode([this](Node& n) {
-        if (n.activeInHierarchy() && isControl(n)) place(*entryFor(n));
+        if (n.activeInTree() && isControl(n)) place(*entryFor(n));
     });
 }
 

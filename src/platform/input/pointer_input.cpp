@@ -23,7 +23,7 @@ template <class Hook> void forEachScript(Node& node, Hook hook) {
         if (!node.destroyed() && s->isActiveAndEnabled()) hook(*s);
 }
 
-bool usable(const Node& node) { return !node.destroyed() && node.activeInHierarchy(); }
+bool usable(const Node& node) { return !node.destroyed() && node.activeInTree(); }
 
 bool hitBy(const Node& node, Vec2 point) {
     auto* image = node.get<Image>();

@@ -105,7 +105,7 @@ void ParticleSystem::step(float dt) {
     std::vector<std::pair<NodeRef, NodeRef>> hits;
     for (auto& e : emitters_) {
         Node* n = e.node.get();
-        if (!n || !n->activeInHierarchy() || !e.effect->collision) {
+        if (!n || !n->activeInTree() || !e.effect->collision) {
             e.particles.clear();
             e.pending = 0;
             continue;

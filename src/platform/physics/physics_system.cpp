@@ -37,12 +37,12 @@ PhysicsWorld::BodyDesc describe(const Body& b) {
 
 // Scripts of a node that hear events: started, enabled, on an active node.
 template <class F> void forScripts(Node& n, F&& f) {
-    if (!n.activeInHierarchy()) return;
+    if (!n.activeInTree()) return;
     std::vector<NodeScript*> list;
     for (auto& c : n.components())
         if (c->isScript()) list.push_back(static_cast<NodeScript*>(c.get()));
     for (NodeScript* s : list)
-        if (s->startedInternal() && s->enabled() && n.activeInHierarchy()) f(*s);
+        if (s->startedInternal() && s->enabled() && n.activeInTree()) f(*s);
 }
 
 } // namespace
@@ -521,7 +521,7 @@ Node* PhysicsSystem::raycast(const Vec3& from, const Vec3& direction, float maxD
 }
 
 bool PhysicsSystem::tap(Node& node) {
-    if (!node.activeInHierarchy()) return false;
+    if (!node.activeInTree()) return false;
     bool hasVolume = false;
     for (Volume* v : node.getAll<Volume>()) if (v->enabled()) hasVolume = true;
     if (!hasVolume) return false;

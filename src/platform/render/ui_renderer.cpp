@@ -315,11 +315,11 @@ void UiRenderer::drawScene(Engine& engine) {
     std::vector<std::shared_ptr<Node>> roots = engine.scene().roots;
     UiVisibility shown(engine);
     for (auto& r : roots)
-        if (r->activeInHierarchy()) drawNode(*r, Affine{}, shown);
+        if (r->activeInTree()) drawNode(*r, Affine{}, shown);
 }
 
 void UiRenderer::drawNode(Node& node, Affine parent, const UiVisibility& shown) {
-    if (!node.activeInHierarchy() || shown.holdsBack(node)) return;
+    if (!node.activeInTree() || shown.holdsBack(node)) return;
     Affine here = parent;
     if (auto* rect = node.get<Rect>()) {
         glm::vec2 size = rect->size, min = rect->canvasMin();

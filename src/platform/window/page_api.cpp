@@ -25,7 +25,7 @@ char* json(const gw::Json& j) { return text(j.dump()); }
 
 gw::Node* activeNode(gw::PlaySession* session, const char* path) {
     gw::Node* node = session->engine().find(path);
-    return node && node->activeInHierarchy() ? node : nullptr;
+    return node && node->activeInTree() ? node : nullptr;
 }
 
 char* pixelRect(const gw::ScreenSpace& screen, gw::Vec2 canvasMin, gw::Vec2 canvasSize) {
