@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "flow/game_mode.h"
 #include "flow/mission_ai.h"
-#include "frontend/level_selection.h"
-#include "frontend/main_menu_ui_manager.h"
+#include "flow/node_switch.h"
 #include "platform/core/engine.h"
 
 namespace gw {
@@ -36,8 +36,8 @@ CutSceneHandler::Row CutSceneHandler::rowFor(int mode, int level) {
 }
 
 void CutSceneHandler::start() {
-    if (MainMenuUIManager::mode == 1) startRoutine(CutSceneController());
-    else if (MainMenuUIManager::mode == 2) startRoutine(CutSceneControllerMode2());
+    if (inModeOne()) startRoutine(CutSceneController());
+    else if (inModeTwo()) startRoutine(CutSceneControllerMode2());
 }
 
 Routine CutSceneHandler::CutSceneController() { return playRows(1); }
@@ -46,9 +46,9 @@ Routine CutSceneHandler::CutSceneControllerMode2() { return playRows(2); }
 
 // Walks the level numbers in order and plays the row whose number `var` holds at that moment.
 Routine CutSceneHandler::playRows(int mode) {
-    if (MainMenuUIManager::mode != mode) co_return;
+    if (GameMode::mode != mode) co_return;
     for (int level = kFirstLevel; level <= kLastLevel; ++level) {
-        if (LevelSelection::var() != level) continue;
+        if (pickedLevel() != level) continue;
         Row row = rowFor(mode, level);
         if (row.child >= 0) {
             setCutScene(row.child, true);
@@ -68,8 +68,8 @@ void CutSceneHandler::setCutScene(int child, bool shown) {
 }
 
 void CutSceneHandler::showInterface() {
-    if (Node* n = MainCanvas.get()) n->setActive(true);
-    if (Node* n = MachineCam.get()) n->setActive(true);
+    setActive(MainCanvas, true);
+    setActive(MachineCam, true);
 }
 
 // The excavator controller is reached by its registered name: it belongs to the machines.

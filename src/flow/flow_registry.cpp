@@ -3,6 +3,7 @@
 #include "flow/black_screen_handler.h"
 #include "flow/cut_scene_handler.h"
 #include "flow/game_manager.h"
+#include "flow/game_mode.h"
 #include "flow/level_caption.h"
 #include "flow/level_manager.h"
 #include "flow/load_ads.h"
@@ -19,6 +20,7 @@ namespace gw {
 
 void registerFlowScripts(Registry& r) {
     r.onProgramStart([](Engine& e) { Preferences::programStart(e.store()); });
+    registerGameMode(r);
     registerGameManager(r);
     r.add<LevelManager>("LevelManager")
         .field("env", &LevelManager::env)

@@ -1,21 +1,15 @@
 #include "flow/game_manager.h"
 
+#include "flow/game_mode.h"
 #include "flow/level_manager.h"
+#include "flow/node_switch.h"
 #include "flow/preferences.h"
-#include "frontend/level_selection.h"
-#include "frontend/main_menu_ui_manager.h"
 #include "platform/core/engine.h"
 #include "sound/work_sounds.h"
 
 namespace gw {
 
 Ref<GameManager> GameManager::instance;
-
-namespace {
-void setActive(const NodeRef& n, bool on) {
-    if (Node* node = n.get()) node->setActive(on);
-}
-} // namespace
 
 void GameManager::awake() {
     if (!instance) instance = Ref<GameManager>(this);
@@ -35,7 +29,7 @@ void GameManager::start() {
         if (s) s->volume = soundVolume;
     if (bgSource) bgSource->volume = store.getFloat("bgMusic", 0);
 
-    if ((MainMenuUIManager::mode == 1 || MainMenuUIManager::mode == 2) && !levelManager)
+    if (inPlayMode() && !levelManager)
         if (auto* lm = engine().findScript<LevelManager>()) levelManager = Ref<LevelManager>(lm);
 
     engine().ads().hideAllBanners();
@@ -44,7 +38,7 @@ void GameManager::start() {
 }
 
 void GameManager::update() {
-    if (MainMenuUIManager::mode != 2) return;
+    if (!inModeTwo()) return;
     setActive(Snow, false);
     if (!DesertSkybox.name.empty()) engine().setSky(DesertSkybox.name);
 }
@@ -56,7 +50,7 @@ void GameManager::startblackScreen() {
     img->node().setActive(true);
     NodeRef node(&img->node());
     engine().tweens().fade(*img, 0, 1).setDelay(0.5f).setEase(Ease::Linear).onComplete([node] {
-        if (Node* n = node.get()) n->setActive(false);
+        setActive(node, false);
     });
 }
 
@@ -72,7 +66,7 @@ void GameManager::blackScreen() {
         if (!i) return;
         NodeRef node(&i->node());
         eng->tweens().fade(*i, 0, 1).setDelay(0.5f).setEase(Ease::Linear).onComplete([node] {
-            if (Node* n = node.get()) n->setActive(false);
+            setActive(node, false);
         });
     });
 }
@@ -81,10 +75,10 @@ void GameManager::LevelComplete() {
     if (!levelselectioncheck) {
         levelselectioncheck = true;
         Preferences& prefs = Preferences::Instance();
-        if (MainMenuUIManager::mode == 1) {
+        if (inModeOne()) {
             if (prefs.Level() >= 10) setActive(nextButton, false);
             if (prefs.Level() == prefs.LevelUnlock() && prefs.LevelUnlock() <= 9) prefs.setLevelUnlock(prefs.LevelUnlock() + 1);
-        } else if (MainMenuUIManager::mode == 2) {
+        } else if (inModeTwo()) {
             if (prefs.LevelTwo() >= 10) setActive(nextButton, false);
             if (prefs.LevelTwo() == prefs.LevelUnlockTwo() && prefs.LevelUnlockTwo() <= 9)
                 prefs.setLevelUnlockTwo(prefs.LevelUnlockTwo() + 1);
@@ -102,8 +96,8 @@ Routine GameManager::LevelCompleted() {
     // The level leaves the view; its first child (the machine) stays in the scene.
     Node* level = nullptr;
     LevelManager* lm = levelManager.get();
-    if (lm && MainMenuUIManager::mode == 1) level = levelEntry(engine(), lm->Levels, Preferences::Instance().Level(), "Levels");
-    else if (lm && MainMenuUIManager::mode == 2) level = levelEntry(engine(), lm->LevelsTwo, Preferences::Instance().LevelTwo(), "LevelsTwo");
+    if (lm && inModeOne()) level = levelEntry(engine(), lm->Levels, Preferences::Instance().Level(), "Levels");
+    else if (lm && inModeTwo()) level = levelEntry(engine(), lm->LevelsTwo, Preferences::Instance().LevelTwo(), "LevelsTwo");
     if (level) {
         if (level->childCount() > 0) level->children().front()->detach();
         level->setActive(false);
@@ -138,17 +132,17 @@ void GameManager::btn_Next() {
     engine().setTimeScale(1);
     Preferences& prefs = Preferences::Instance();
     LevelManager* lm = levelManager.get();
-    if (MainMenuUIManager::mode == 1) {
+    if (inModeOne()) {
         int count = lm ? static_cast<int>(lm->Levels.size()) : 0;
         if (prefs.Level() < count) {
             prefs.setLevel(prefs.Level() + 1);
-            LevelSelection::addToVar(1);
+            addToPickedLevel(1);
         }
-    } else if (MainMenuUIManager::mode == 2) {
+    } else if (inModeTwo()) {
         int count = lm ? static_cast<int>(lm->LevelsTwo.size()) : 0;
         if (prefs.LevelTwo() < count) {
             prefs.setLevelTwo(prefs.LevelTwo() + 1);
-            LevelSelection::addToVar(1);
+            addToPickedLevel(1);
         }
     }
     engine().loadScene("LoadingScene");

@@ -1,7 +1,8 @@
 #include "flow/level_caption.h"
 
+#include "flow/game_mode.h"
+#include "flow/node_switch.h"
 #include "flow/preferences.h"
-#include "frontend/main_menu_ui_manager.h"
 #include "platform/core/engine.h"
 
 namespace gw {
@@ -20,9 +21,9 @@ std::string LevelCaption::captionFor(int mode, int level) {
 void LevelCaption::start() {
     // The level manager has stored the level it built (test switch included) by the time the
     // in-play interface starts.
-    const std::string text = captionFor(MainMenuUIManager::mode, Preferences::Instance().Level());
+    const std::string text = captionFor(GameMode::mode, Preferences::Instance().Level());
     const bool shown = !text.empty();
-    if (Node* n = number.get()) n->setActive(!shown);
+    setActive(number, !shown);
     Text* t = caption.get();
     if (!t) return;
     if (shown) t->text = text;

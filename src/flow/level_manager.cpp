@@ -1,7 +1,8 @@
 #include "flow/level_manager.h"
 
+#include "flow/game_mode.h"
+#include "flow/node_switch.h"
 #include "flow/preferences.h"
-#include "frontend/main_menu_ui_manager.h"
 #include "platform/core/engine.h"
 
 namespace gw {
@@ -16,12 +17,12 @@ Node* levelEntry(Engine& engine, const std::vector<NodeRef>& list, int level, co
 }
 
 void LevelManager::awake() {
-    if (MainMenuUIManager::mode == 1) {
-        if (Node* n = SnowEnv.get()) n->setActive(true);
-        if (Node* n = env.get()) n->setActive(false);
-    } else if (MainMenuUIManager::mode == 2) {
-        if (Node* n = env.get()) n->setActive(true);
-        if (Node* n = SnowEnv.get()) n->setActive(false);
+    if (inModeOne()) {
+        setActive(SnowEnv, true);
+        setActive(env, false);
+    } else if (inModeTwo()) {
+        setActive(env, true);
+        setActive(SnowEnv, false);
     }
 }
 
@@ -30,16 +31,16 @@ void LevelManager::start() {
     if (testLevel) {
         curLevel = testLevelNum;
         prefs.setLevel(testLevelNum);
-    } else if (MainMenuUIManager::mode == 1) {
+    } else if (inModeOne()) {
         curLevel = prefs.Level();
-    } else if (MainMenuUIManager::mode == 2) {
+    } else if (inModeTwo()) {
         curLevel = prefs.LevelTwo();
     }
 
-    if (MainMenuUIManager::mode == 1) {
+    if (inModeOne()) {
         if (Node* level = levelEntry(engine(), Levels, curLevel, "Levels")) level->setActive(true);
         engine().log().write("level " + std::to_string(prefs.Level()));
-    } else if (MainMenuUIManager::mode == 2) {
+    } else if (inModeTwo()) {
         if (Node* level = levelEntry(engine(), LevelsTwo, curLevel, "LevelsTwo")) level->setActive(true);
         engine().log().write("levelTwo " + std::to_string(prefs.LevelTwo()));
     }

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "flow/preferences.h"
-#include "frontend/main_menu_ui_manager.h"
+#include "flow/game_mode.h"
+#include "flow/node_switch.h"
 #include "platform/core/engine.h"
 
 namespace gw {
@@ -24,15 +24,14 @@ void MissionAI::start() {
 
 void MissionAI::switchLevelObjects() {
     for (auto& n : levelObjects)
-        if (Node* node = n.get()) node->setActive(true);
+        setActive(n, true);
     for (auto& n : offObjects)
-        if (Node* node = n.get()) node->setActive(false);
+        setActive(n, false);
 }
 
 void MissionAI::chooseCameraAnchor() {
-    int mode = MainMenuUIManager::mode;
-    if (mode != 1 && mode != 2) return;
-    int level = mode == 1 ? Preferences::Instance().Level() : Preferences::Instance().LevelTwo();
+    if (!inPlayMode()) return;
+    const int level = currentLevel();
     NodeRef anchor = isCraneHookLevel(level) ? towerCraneHook : palyer;
     if (CameraRig* rig = cameraController.get(); rig && anchor) rig->anchor = anchor;
 }
@@ -46,16 +45,13 @@ void MissionAI::placePlayer() {
 }
 
 float MissionAI::stepWeight() {
-    const int mode = MainMenuUIManager::mode;
-    Preferences& prefs = Preferences::Instance();
-    if (mode == 1) return prefs.Level() == 1 ? 33.34f : 25.0f;
-    if (mode == 2) return prefs.LevelTwo() == 5 ? 33.34f : 25.0f;
+    if (inModeOne()) return currentLevel() == 1 ? 33.34f : 25.0f;
+    if (inModeTwo()) return currentLevel() == 5 ? 33.34f : 25.0f;
     return 100.0f;
 }
 
 void MissionAI::UpdateMe(float value) {
-    const int mode = MainMenuUIManager::mode;
-    if (mode == 1 || mode == 2) value = value * stepWeight() / 100.0f;
+    if (inPlayMode()) value = value * stepWeight() / 100.0f;
     if (Image* img = fill.get()) img->setFill(value);
     float percent = std::min(value, 1.0f) * 100.0f;
     if (Text* t = pe.get()) t->text = std::to_string(roundHalfEven(percent)) + "%";

@@ -1,7 +1,8 @@
 #include "flow/mission_ui.h"
 
+#include "flow/game_mode.h"
+#include "flow/node_switch.h"
 #include "flow/preferences.h"
-#include "frontend/main_menu_ui_manager.h"
 #include "platform/core/engine.h"
 
 namespace gw {
@@ -11,8 +12,8 @@ Ref<MissionUI> MissionUI::instance;
 void MissionUI::start() {
     if (!instance) instance = Ref<MissionUI>(this);
     setPanel(true);
-    if (MainMenuUIManager::mode == 1) showBriefing(missions, Preferences::Instance().Level(), "missions");
-    else if (MainMenuUIManager::mode == 2) showBriefing(missions2, Preferences::Instance().LevelTwo(), "missions2");
+    if (inModeOne()) showBriefing(missions, Preferences::Instance().Level(), "missions");
+    else if (inModeTwo()) showBriefing(missions2, Preferences::Instance().LevelTwo(), "missions2");
 }
 
 void MissionUI::showBriefing(const std::vector<std::string>& list, int level, const char* listName) {
@@ -25,7 +26,7 @@ void MissionUI::showBriefing(const std::vector<std::string>& list, int level, co
 }
 
 void MissionUI::setPanel(bool shown) {
-    if (Node* n = panelMission.get()) n->setActive(shown);
+    setActive(panelMission, shown);
 }
 
 void MissionUI::btnCloseBriefing() { setPanel(false); }

@@ -1,6 +1,5 @@
 #include "flow/preferences.h"
 
-#include "frontend/main_menu_ui_manager.h"
 #include "platform/core/settings_store.h"
 
 namespace gw {
@@ -56,12 +55,6 @@ void Preferences::Reset() {
     store_->deleteAll();
     store_->flush();
     Load();
-}
-
-int currentLevel() {
-    if (MainMenuUIManager::mode == 1) return Preferences::Instance().Level();
-    if (MainMenuUIManager::mode == 2) return Preferences::Instance().LevelTwo();
-    return 0;
 }
 
 } // namespace gw

@@ -62,7 +62,4 @@ private:
     static SettingsStore* store_;
 };
 
-// The current level of the GameMode: Level in mode 1, LevelTwo in mode 2, 0 otherwise.
-int currentLevel();
-
 } // namespace gw

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "flow/game_manager.h"
+#include "flow/node_switch.h"
 #include "flow/preferences.h"
 #include "platform/core/engine.h"
 #include "platform/core/text_format.h"
@@ -43,8 +44,8 @@ void ProgressBar::onFillUpdate(int completeValue) {
         if (Image* img = fillImage.get()) t->text = std::to_string(truncateToInt(img->fill * 100.0f)) + "%";
     if (percentage < static_cast<float>(completeValue)) return;
     if (Preferences::Instance().Level() == kFreePlayLevel) {
-        if (Node* n = allControls.get()) n->setActive(false);
-        if (Node* n = craneConstrols.get()) n->setActive(false);
+        setActive(allControls, false);
+        setActive(craneConstrols, false);
     } else {
         invoke("WaitInComplete", kCompleteDelay);
     }

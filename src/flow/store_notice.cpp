@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "flow/node_switch.h"
 #include "platform/core/engine.h"
 #include "platform/core/settings_store.h"
 
@@ -25,7 +26,7 @@ void StoreNotice::update() {
 
 void StoreNotice::Dismiss() {
     engine().store().dismissNotice();
-    if (Node* shown = panel.get()) shown->setActive(false);
+    setActive(panel, false);
 }
 
 void registerStoreNotice(Registry& r) {

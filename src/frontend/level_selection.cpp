@@ -2,13 +2,14 @@
 
 #include <string>
 
+#include "flow/node_switch.h"
 #include "flow/preferences.h"
 #include "frontend/main_menu_ui_manager.h"
 #include "platform/core/engine.h"
 
 namespace gw {
 
-std::shared_ptr<LevelSelectionData> LevelSelection::Instance;
+std::shared_ptr<LevelSelectionData>& LevelSelection::Instance = PickedLevel::data;
 
 LevelSelection::LevelSelection(const LevelSelection& other)
     : NodeScript(other),
@@ -17,17 +18,15 @@ LevelSelection::LevelSelection(const LevelSelection& other)
       levelsTwo(other.levelsTwo),
       data_(std::make_shared<LevelSelectionData>(*other.data_)) {}
 
-int LevelSelection::var() { return Instance ? Instance->var : currentLevel(); }
+int LevelSelection::var() { return pickedLevel(); }
 
-void LevelSelection::addToVar(int delta) {
-    if (Instance) Instance->var += delta;
-}
+void LevelSelection::addToVar(int delta) { addToPickedLevel(delta); }
 
 void LevelSelection::start() {
     Instance = data_;
     engine().setTimeScale(1);
-    if (MainMenuUIManager::mode == 1) lockPass(levels, Preferences::Instance().LevelUnlock());
-    else if (MainMenuUIManager::mode == 2) lockPass(levelsTwo, Preferences::Instance().LevelUnlockTwo());
+    if (inModeOne()) lockPass(levels, currentUnlock());
+    else if (inModeTwo()) lockPass(levelsTwo, currentUnlock());
 }
 
 // The first `unlocked` buttons are playable and lose their padlock; later ones stop reacting to
@@ -52,10 +51,10 @@ void LevelSelection::PlaySound() {
 void LevelSelection::btnSelectLevel(int levelNum) {
     PlaySound();
     engine().log().write(std::to_string(levelNum));
-    if (MainMenuUIManager::mode == 1) {
+    if (inModeOne()) {
         Preferences::Instance().setLevel(levelNum);
         data_->var = levelNum;
-    } else if (MainMenuUIManager::mode == 2) {
+    } else if (inModeTwo()) {
         Preferences::Instance().setLevelTwo(levelNum);
         data_->var = levelNum;
     }
@@ -65,11 +64,11 @@ void LevelSelection::btnSelectLevel(int levelNum) {
 void LevelSelection::btn_back() {
     PlaySound();
     if (MainMenuUIManager* menu = MainMenuUIManager::Instance.get()) {
-        setShown(menu->ModeSelection, true);
-        setShown(menu->LevelMode1, false);
-        setShown(menu->LevelMode2, false);
+        setActive(menu->ModeSelection, true);
+        setActive(menu->LevelMode1, false);
+        setActive(menu->LevelMode2, false);
     }
-    setShown(levelSelection, false);
+    setActive(levelSelection, false);
     engine().ads().showRectangleBannerBottomLeft();
 }
 
@@ -88,7 +87,6 @@ void registerLevelSelection(Registry& r) {
         .op("btnSelectLevel", &LevelSelection::btnSelectLevel)
         .op("btn_back", &LevelSelection::btn_back)
         .op("PlaySound", &LevelSelection::PlaySound);
-    r.onProgramStart([](Engine&) { LevelSelection::Instance.reset(); });
 }
 
 } // namespace gw

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "flow/game_mode.h"
 #include "platform/core/component.h"
 #include "platform/core/refs.h"
 #include "platform/ui/ui.h"
@@ -15,14 +16,9 @@ namespace gw {
 
 class Registry;
 
-// The part of the level-selection object that outlives its scene.
-struct LevelSelectionData {
-    int var = 0;                       // the level number picked last; 0 until one is picked
-};
-
 class LevelSelection : public NodeScript {
 public:
-    static std::shared_ptr<LevelSelectionData> Instance;   // the screen started last
+    static std::shared_ptr<LevelSelectionData>& Instance;   // the screen started last: PickedLevel::data
     NodeRef levelSelection;            // the level-selection panel that the back button hides
     std::vector<Ref<Button>> levels;   // mode 1's level buttons; element i is level i + 1
     std::vector<Ref<Button>> levelsTwo;   // mode 2's level buttons, in the same order

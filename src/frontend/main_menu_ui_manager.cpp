@@ -1,17 +1,15 @@
 #include "frontend/main_menu_ui_manager.h"
 
+#include "flow/game_mode.h"
+#include "flow/node_switch.h"
 #include "flow/preferences.h"
 #include "frontend/outward_links.h"
 #include "platform/core/engine.h"
 
 namespace gw {
 
-int MainMenuUIManager::mode = 0;
+int& MainMenuUIManager::mode = GameMode::mode;
 Ref<MainMenuUIManager> MainMenuUIManager::Instance;
-
-void setShown(const NodeRef& panel, bool shown) {
-    if (Node* n = panel.get()) n->setActive(shown);
-}
 
 void MainMenuUIManager::start() {
     engine().setAudioPause(false);
@@ -27,14 +25,14 @@ void MainMenuUIManager::PlaySound() {
 
 void MainMenuUIManager::btn_Play() {
     PlaySound();
-    setShown(MainMenu, false);
-    setShown(ModeSelection, true);
+    setActive(MainMenu, false);
+    setActive(ModeSelection, true);
     engine().ads().showRectangleBannerBottomLeft();
 }
 
 void MainMenuUIManager::modeBack() {
-    setShown(MainMenu, true);
-    setShown(ModeSelection, false);
+    setActive(MainMenu, true);
+    setActive(ModeSelection, false);
     engine().ads().hideBottomLeftBanner();
 }
 
@@ -45,22 +43,22 @@ void MainMenuUIManager::Mode2() { chooseMode(2, LevelMode2); }
 void MainMenuUIManager::chooseMode(int gameMode, const NodeRef& page) {
     PlaySound();
     mode = gameMode;
-    setShown(ModeSelection, false);
-    setShown(LevelSelectionPanel, true);
-    setShown(page, true);
+    setActive(ModeSelection, false);
+    setActive(LevelSelectionPanel, true);
+    setActive(page, true);
     engine().ads().hideBottomLeftBanner();
     engine().ads().showInterstitial();
 }
 
 void MainMenuUIManager::btn_Settings() {
     PlaySound();
-    setShown(settings_Panel, true);
+    setActive(settings_Panel, true);
     engine().ads().showRectangleBannerBottomLeft();
 }
 
 void MainMenuUIManager::btn_Exit() {
     PlaySound();
-    setShown(exit_Panel, true);
+    setActive(exit_Panel, true);
     engine().ads().showRectangleBannerBottomLeft();
 }
 
@@ -71,8 +69,8 @@ void MainMenuUIManager::btn_Exit_Yes() {
 
 void MainMenuUIManager::btn_Exit_No() {
     PlaySound();
-    setShown(exit_Panel, false);
-    setShown(MainMenu, true);
+    setActive(exit_Panel, false);
+    setActive(MainMenu, true);
     engine().ads().hideBottomLeftBanner();
 }
 
@@ -122,11 +120,7 @@ void registerMainMenu(Registry& r) {
         .op("btn_Pricavy", &MainMenuUIManager::btn_Pricavy)
         .op("free", &MainMenuUIManager::free)
         .op("PlaySound", &MainMenuUIManager::PlaySound);
-    // GameMode starts at 0 with every program (the runner may preset it).
-    r.onProgramStart([](Engine& e) {
-        MainMenuUIManager::mode = e.bootOptions().mode.value_or(0);
-        MainMenuUIManager::Instance.reset();
-    });
+    r.onProgramStart([](Engine&) { MainMenuUIManager::Instance.reset(); });
 }
 
 } // namespace gw

@@ -1,8 +1,9 @@
 #pragma once
 // Main menu and mode choice: the title panel, the choice between the two game modes, the entry
 // into level selection, the settings panel, the exit dialog, three outward links and the
-// free-play entry. It owns GameMode, program state: 0 from program start until a mode is chosen,
-// then 1 or 2; never stored. Every handler but modeBack plays the click sound first.
+// free-play entry. It chooses GameMode, the level flow's program state (flow/game_mode.h): 0 from
+// program start until a mode is chosen, then 1 or 2; never stored. Every handler but modeBack plays
+// the click sound first.
 #include "platform/core/component.h"
 #include "platform/core/components.h"
 #include "platform/core/refs.h"
@@ -15,7 +16,7 @@ class MainMenuUIManager : public NodeScript {
 public:
     static Ref<MainMenuUIManager> Instance;   // the menu of the running menu scene
     Ref<AudioSource> BtnClickClip;     // player of the button-click sound
-    static int mode;                   // GameMode
+    static int& mode;                  // GameMode: the flow's GameMode::mode itself
     NodeRef MainMenu;                  // the title panel
     NodeRef ModeSelection;             // the mode-choice panel
     NodeRef LevelSelectionPanel;       // the level-selection panel, shared by both modes
@@ -45,9 +46,6 @@ public:
 private:
     void chooseMode(int gameMode, const NodeRef& page);
 };
-
-// Shows or hides a panel; an empty reference does nothing.
-void setShown(const NodeRef& panel, bool shown);
 
 void registerMainMenu(Registry& registry);
 

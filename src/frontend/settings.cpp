@@ -1,5 +1,6 @@
 #include "frontend/settings.h"
 
+#include "flow/node_switch.h"
 #include "platform/core/engine.h"
 
 namespace gw {
@@ -69,8 +70,8 @@ void Settings::ResetSettings() {
 }
 
 void Settings::CloseSettings() {
-    if (Node* n = settingsPanel.get()) n->setActive(false);
-    if (Node* n = menuPanel.get()) n->setActive(true);
+    setActive(settingsPanel, false);
+    setActive(menuPanel, true);
     SaveSettings();
     engine().setTimeScale(1);
     engine().ads().hideBottomLeftBanner();

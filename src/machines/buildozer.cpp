@@ -1,6 +1,7 @@
 #include "machines/buildozer.h"
 
 #include "flow/game_manager.h"
+#include "flow/mission_reports.h"
 #include "machines/script_links.h"
 #include "platform/core/components.h"
 #include "platform/core/engine.h"
@@ -52,7 +53,7 @@ void Buildozer::deliver(Node& truck) {
     myLoad.reset();
     index += 1;
     if (index > 3 && GameManager::instance) GameManager::instance->LevelComplete();
-    reportMissionProgress(engine(), static_cast<float>(index));
+    mission::updateMission(engine(), static_cast<float>(index));
 }
 
 // The stone goes onto the truck at the pose of the truck's child number `index`, counted among

@@ -1,5 +1,6 @@
 #include "machines/cran_controller.h"
 
+#include "flow/node_switch.h"
 #include "machines/joints.h"
 #include "platform/core/engine.h"
 
@@ -16,7 +17,7 @@ constexpr float kRopeLongest = 10.f;
 } // namespace
 
 void CranController::start() {
-    if (Node* panel = controls.get()) panel->setActive(true);
+    setActive(controls, true);
 }
 
 void CranController::fixedUpdate() {

@@ -1,5 +1,6 @@
 #include "machines/crane_controller_manager.h"
 
+#include "flow/node_switch.h"
 #include "platform/core/engine.h"
 #include "platform/physics/physics_components.h"
 
@@ -16,8 +17,8 @@ Routine CraneControllerManager::takeOver(NodeRef other) {
     if (node().childCount() > 0) node().child(0)->setActive(false);
     if (Node* machine = machinePart->parent())
         if (auto* body = machine->get<Body>()) body->setKinematic(true);
-    if (Node* n = DriverController.get()) n->setActive(false);
-    if (Node* n = EXcontroller.get()) n->setActive(true);
+    setActive(DriverController, false);
+    setActive(EXcontroller, true);
 }
 
 void registerCraneControllerManager(Registry& r) {

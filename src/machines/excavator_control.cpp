@@ -4,6 +4,7 @@
 
 #include "flow/game_manager.h"
 #include "flow/mission_reports.h"
+#include "flow/node_switch.h"
 #include "flow/preferences.h"
 #include "machines/joints.h"
 #include "platform/core/engine.h"
@@ -24,16 +25,11 @@ constexpr float kDigAngle = -40.f;        // bucket opened below this: digging a
 constexpr float kDumpAngle = 20.f;        // bucket curled above this: dumping attitude
 constexpr int kWaterLevel = 10;
 
-void setActive(const NodeRef& n, bool on) {
-    if (Node* node = n.get()) node->setActive(on);
-}
 
 bool activeInTree(const NodeRef& n) {
     Node* node = n.get();
     return node && node->activeInTree();
 }
-
-void reportProgress(Engine& engine, float value) { mission::updateMission(engine, value); }
 
 } // namespace
 
@@ -186,7 +182,7 @@ void ExcavatorControl::DropObject() {
     engine().log().write(std::to_string(count));
     if (Node* heap = sandInTruck.get()) engine().tweens().scaleY(*heap, heap->localScale().y + 0.03f, 1);
     if (count > 3) startRoutine(lvlComplete());
-    reportProgress(engine(), static_cast<float>(count));
+    mission::updateMission(engine(), static_cast<float>(count));
 }
 
 Routine ExcavatorControl::lvlComplete() {

@@ -1,6 +1,7 @@
 #include "machines/front_loader.h"
 
 #include "flow/game_manager.h"
+#include "flow/mission_reports.h"
 #include "machines/script_links.h"
 #include "platform/core/engine.h"
 #include "platform/core/text_format.h"
@@ -74,7 +75,7 @@ void FrontLoader::UnloadFront() {
     }
     count += 1;
     if (count > 3) startRoutine(lvlComplete());
-    reportMissionProgress(engine(), static_cast<float>(count));
+    mission::updateMission(engine(), static_cast<float>(count));
 }
 
 void FrontLoader::Normal() {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "flow/game_manager.h"
+#include "flow/node_switch.h"
 #include "flow/preferences.h"
 #include "machines/joints.h"
 #include "platform/core/engine.h"
@@ -21,9 +22,6 @@ constexpr float kRopeShortest = 0.1f;
 constexpr float kRopeLongest = 1.033676f;
 constexpr int kMagnetLevel = 3;
 
-void setActive(const NodeRef& n, bool on) {
-    if (Node* node = n.get()) node->setActive(on);
-}
 
 void gameOver(Engine& engine) {
     if (GameManager* gm = engine.findScript<GameManager>()) gm->GameOver();

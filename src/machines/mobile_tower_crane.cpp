@@ -1,6 +1,7 @@
 #include "machines/mobile_tower_crane.h"
 
 #include "flow/game_manager.h"
+#include "flow/node_switch.h"
 #include "machines/joints.h"
 #include "platform/core/engine.h"
 
@@ -22,7 +23,7 @@ void moveAlongOwn(Node* n, Vec3 axis, float distance) {
 } // namespace
 
 void MobileTowerCrane::start() {
-    if (Node* panel = operatingControls.get()) panel->setActive(true);
+    setActive(operatingControls, true);
 }
 
 void MobileTowerCrane::onTriggerEnter(Node& other) {

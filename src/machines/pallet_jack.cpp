@@ -2,6 +2,7 @@
 
 #include "flow/game_manager.h"
 #include "flow/mission_reports.h"
+#include "flow/node_switch.h"
 #include "machines/script_links.h"
 #include "platform/core/components.h"
 #include "platform/core/engine.h"
@@ -12,9 +13,6 @@ namespace gw {
 namespace {
 constexpr float kTakenShare = 0.5f;   // of the mission, once a load is on the forks
 
-void setActive(const NodeRef& n, bool on) {
-    if (Node* node = n.get()) node->setActive(on);
-}
 void enableBox(Node& n, bool on) {
     if (auto* box = n.get<BoxVolume>()) box->setEnabled(on);
 }

@@ -1,6 +1,7 @@
 #include "machines/roller.h"
 
 #include "flow/game_manager.h"
+#include "flow/mission_reports.h"
 #include "machines/script_links.h"
 #include "platform/core/engine.h"
 #include "platform/physics/physics_components.h"
@@ -17,7 +18,7 @@ void Roller::flatten(Node& piece) {
     engine().tweens().scale(piece, Vec3(0), 3).setDelay(1.5f);
     count += 1;
     piece.setTag("Untagged");
-    reportMissionProgress(engine(), static_cast<float>(count / 5));
+    mission::updateMission(engine(), static_cast<float>(count / 5));
     if (count >= 20 && !called) {
         called = true;
         if (GameManager::instance) GameManager::instance->LevelComplete();

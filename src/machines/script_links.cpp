@@ -1,6 +1,5 @@
 #include "machines/script_links.h"
 
-#include "flow/mission_reports.h"
 #include "platform/core/engine.h"
 #include "platform/physics/physics_components.h"
 
@@ -13,8 +12,6 @@ Component* scriptOfType(const Node& node, const std::string& type) {
     return nullptr;
 }
 } // namespace
-
-void reportMissionProgress(Engine& engine, float steps) { mission::updateMission(engine, steps); }
 
 namespace {
 bool setScriptField(Node& node, const std::string& type, const std::string& field, const Json& value) {

@@ -10,10 +10,6 @@ class Engine;
 class Node;
 class Vehicle;
 
-// MissionAI.UpdateMe(steps) on the scene's mission script (the started one, as its static
-// instance refers to it); nothing when the scene has none.
-void reportMissionProgress(Engine& engine, float steps);
-
 // Sets the bool field `field` of the first script of class `type` on `node`; false when the
 // node carries no such script or the class has no such field.
 bool setScriptFlag(Node& node, const std::string& type, const std::string& field, bool value);

@@ -1,9 +1,9 @@
 #include "scene/drop_zone.h"
 
 #include "flow/game_manager.h"
+#include "flow/mission_reports.h"
 #include "platform/core/engine.h"
 #include "scene/draggable.h"
-#include "scene/scene_calls.h"
 #include "scene/ui_place.h"
 
 namespace gw {
@@ -22,7 +22,7 @@ void DropZone::onDrop(Node& dragged) {
     showPicture();
     dragged.setActive(false);
     node().setActive(false);
-    scene::reportProgress(engine(), 100);
+    mission::reportProgress(engine(), 100);
 }
 
 void DropZone::showPicture() {

@@ -1,5 +1,6 @@
 #include "scene/first_level.h"
 
+#include "flow/node_switch.h"
 #include "platform/core/engine.h"
 
 namespace gw {
@@ -12,7 +13,7 @@ void firstLevel::StartAnim() { beginConversation(); }
 
 void firstLevel::beginConversation() {
     engine().setTimeScale(1);
-    if (Node* panel = conversationPenal1.get()) panel->setActive(true);
+    setActive(conversationPenal1, true);
     startRoutine(Conversation());
 }
 

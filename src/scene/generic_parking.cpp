@@ -1,5 +1,6 @@
 #include "scene/generic_parking.h"
 
+#include "flow/node_switch.h"
 #include "platform/core/engine.h"
 #include "scene/node_lists.h"
 
@@ -7,7 +8,7 @@ namespace gw {
 
 void GenericParking::onTriggerEnter(Node& other) {
     if (other.tag() != Tag) return;
-    scene::setActive(Parkingpoint, false);
+    setActive(Parkingpoint, false);
     if (fixrigidbody)
         if (Body* body = car.get()) body->setKinematic(true);
     completion.invoke(engine());

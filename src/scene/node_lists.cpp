@@ -19,8 +19,4 @@ void setActiveAt(Engine& engine, const std::vector<NodeRef>& list, int index, bo
     if (Node* n = nodeAt(engine, list, index, owner, listName)) n->setActive(active);
 }
 
-void setActive(const NodeRef& node, bool active) {
-    if (Node* n = node.get()) n->setActive(active);
-}
-
 } // namespace gw::scene

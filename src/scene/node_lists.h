@@ -22,8 +22,5 @@ Node* nodeAt(Engine& engine, const std::vector<NodeRef>& list, int index, const 
 void setActiveAt(Engine& engine, const std::vector<NodeRef>& list, int index, bool active,
                  const std::string& owner, const std::string& listName);
 
-// Sets the active flag of a referenced node; nothing when the reference is empty.
-void setActive(const NodeRef& node, bool active);
-
 } // namespace scene
 } // namespace gw

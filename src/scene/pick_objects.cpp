@@ -1,8 +1,8 @@
 #include "scene/pick_objects.h"
 
+#include "flow/mission_reports.h"
 #include "flow/preferences.h"
 #include "platform/core/engine.h"
-#include "scene/scene_calls.h"
 
 namespace gw {
 
@@ -11,7 +11,7 @@ void PickObjects::onCollisionEnter(Node& other) {
 }
 
 void PickObjects::onTriggerEnter(Node& other) {
-    if (other.name() == "Final" && Preferences::Instance().Level() == 1) scene::reportProgress(engine(), 100);
+    if (other.name() == "Final" && Preferences::Instance().Level() == 1) mission::reportProgress(engine(), 100);
 }
 
 void registerPickObjects(Registry& r) { r.add<PickObjects>("PickObjects"); }

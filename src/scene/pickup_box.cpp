@@ -1,10 +1,11 @@
 #include "scene/pickup_box.h"
 
 #include "flow/game_manager.h"
+#include "flow/mission_reports.h"
+#include "flow/node_switch.h"
 #include "platform/core/engine.h"
 #include "platform/physics/physics_components.h"
 #include "scene/node_lists.h"
-#include "scene/scene_calls.h"
 
 namespace gw {
 
@@ -60,11 +61,11 @@ void Pickup_Box::settleInMixer() {
 }
 
 void Pickup_Box::handOverToDriving() {
-    scene::setActive(controls, true);
-    scene::openCustomBriefing(engine(), "Drive Mixture to Destination");
-    scene::setActive(cam, false);
-    scene::setActive(camRig, true);
-    scene::setActive(myCanvas, true);
+    setActive(controls, true);
+    mission::openCustomBriefing(engine(), "Drive Mixture to Destination");
+    setActive(cam, false);
+    setActive(camRig, true);
+    setActive(myCanvas, true);
 }
 
 void Pickup_Box::flyIntoVan() {
@@ -81,7 +82,7 @@ void Pickup_Box::settleInVan() {
     engine().tweens().scale(node(), Vec3(1.f), 0);
     engine().tweens().moveLocalY(node(), 0, 1);
     if (num != kVanBoxes) return;
-    scene::setActive(myCanvas, true);
+    setActive(myCanvas, true);
     if (GameManager* gm = GameManager::instance.get()) gm->LevelComplete();
 }
 

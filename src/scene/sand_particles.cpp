@@ -1,9 +1,9 @@
 #include "scene/sand_particles.h"
 
+#include "flow/mission_reports.h"
 #include "flow/preferences.h"
 #include "platform/core/engine.h"
 #include "platform/physics/physics_components.h"
-#include "scene/scene_calls.h"
 
 namespace gw {
 
@@ -28,7 +28,7 @@ void SandParticles::onParticleCollision(Node& other) {
 void SandParticles::raisePile(Node& pile, float toY, float seconds) {
     NodeRef ref(&pile);
     engine().tweens().moveLocalY(pile, toY, seconds).onComplete([ref] {
-        if (Node* n = ref.get()) scene::reportProgress(n->engine(), 100);
+        if (Node* n = ref.get()) mission::reportProgress(n->engine(), 100);
     });
     // Volumes cannot be removed from a node; a disabled one is out of the physics world alike.
     if (auto* box = pile.get<BoxVolume>()) box->setEnabled(false);

@@ -1,9 +1,9 @@
 #include "scene/stone_thrower.h"
 
 #include "flow/game_manager.h"
+#include "flow/mission_reports.h"
 #include "platform/core/engine.h"
 #include "platform/physics/physics_components.h"
-#include "scene/scene_calls.h"
 
 namespace gw {
 
@@ -17,7 +17,7 @@ void StoneThrower::onTriggerEnter(Node& other) {
     if (auto* box = other.get<BoxVolume>()) box->setEnabled(false);
     if (Node* blast = other.child(0)) blast->setActive(true);
     ++count;
-    scene::updateMission(engine(), static_cast<float>(count / kStonesPerStep));
+    mission::updateMission(engine(), static_cast<float>(count / kStonesPerStep));
     if (count >= kStonesToWin)
         if (GameManager* gm = GameManager::instance.get()) gm->LevelComplete();
 }

@@ -1,5 +1,6 @@
 #include "tasks/crane_hook.h"
 
+#include "flow/mission_reports.h"
 #include "platform/core/engine.h"
 #include "tasks/calls.h"
 
@@ -31,7 +32,7 @@ void CraneHook::setDown(Node& place) {
     if (load && slot) load->setParent(slot, true);
     ++count;
     if (count >= kLoadsToComplete) calls::levelCompleteByInstance();
-    calls::missionUpdate(engine(), static_cast<float>(count));
+    mission::updateMission(engine(), static_cast<float>(count));
     if (!load || !slot) {
         pickAble.reset();
         return;

@@ -1,5 +1,7 @@
 #include "tasks/hook.h"
 
+#include "flow/mission_reports.h"
+#include "flow/node_switch.h"
 #include "platform/core/components.h"
 #include "tasks/calls.h"
 #include "tasks/scene_ops.h"
@@ -22,11 +24,11 @@ Component* Hook::excavatorControl() const {
 
 void Hook::onTriggerEnter(Node& other) {
     if (other.tag() == "destroy1") demolish(other);
-    calls::missionUpdate(engine(), 1);
+    mission::updateMission(engine(), 1);
 }
 
 void Hook::demolish(Node& piece) {
-    tasks::setActive(PARTICLE, true);
+    setActive(PARTICLE, true);
     engine().destroy(piece);
     ++count;
     engine().log().write(std::to_string(count));
@@ -36,7 +38,7 @@ void Hook::demolish(Node& piece) {
 void Hook::onTriggerStay(Node& other) {
     if (other.tag() == "wood" && !isPick) grip(other);
     if (other.tag() == "position1" && isPick) setDown(other);
-    calls::missionUpdate(engine(), 1);
+    mission::updateMission(engine(), 1);
 }
 
 void Hook::grip(Node& log) {
@@ -50,7 +52,7 @@ void Hook::grip(Node& log) {
     tweens.moveLocal(log, kLogInGrapple, 0);
     tweens.rotateLocal(log, kLogTurnInGrapple, 1);
     turnJaws(-5, 5);
-    tasks::setActive(dropPos, true);
+    setActive(dropPos, true);
 }
 
 void Hook::setDown(Node& place) {
@@ -76,12 +78,12 @@ void Hook::turnJaws(float left, float right) {
 }
 
 void Hook::onTriggerExit(Node& other) {
-    if (tasks::levelOne() == 7) tasks::setActive(PARTICLE, false);
+    if (tasks::levelOne() == 7) setActive(PARTICLE, false);
     if (other.tag() != "position1") return;
     Component* ex = excavatorControl();
     if (!ex || calls::readField(*ex, "picked") == Json(true)) return;
     if (count >= kLoadsLeavingPlace) startRoutine(lvlComplete());
-    calls::missionUpdate(engine(), static_cast<float>(count));
+    mission::updateMission(engine(), static_cast<float>(count));
 }
 
 Routine Hook::lvlComplete() {

@@ -1,5 +1,7 @@
 #include "tasks/loader.h"
 
+#include "flow/mission_reports.h"
+#include "flow/node_switch.h"
 #include "tasks/calls.h"
 #include "tasks/scene_ops.h"
 
@@ -15,7 +17,7 @@ constexpr float kBrakeDrag = 200;
 } // namespace
 
 void Loader::start() {
-    if (tasks::levelOne() == 1) tasks::setActive(level1Pillars, true);
+    if (tasks::levelOne() == 1) setActive(level1Pillars, true);
 }
 
 void Loader::onTriggerEnter(Node& other) {
@@ -26,7 +28,7 @@ void Loader::arrive(Node& marker) {
     engine().destroy(marker);
     if (auto* body = node().get<Body>()) body->setDrag(kBrakeDrag);
     if (tasks::levelOne() != 1) return;
-    calls::progress(engine(), 100);
+    mission::reportProgress(engine(), 100);
     startRoutine(WaitToMobileCrane());
 }
 
@@ -61,15 +63,15 @@ Routine Loader::WaitToMobileCrane() {
     co_await wait(1.5);
     tasks::setPlayerControl(mobileCrane.get(), true);
     tasks::setCameraAnchor(engine(), mobileCrane.get());
-    tasks::setActive(activatedObjects, true);
-    tasks::setActive(level1Pillars, false);
-    tasks::setActive(mobileCraneControls, true);
+    setActive(activatedObjects, true);
+    setActive(level1Pillars, false);
+    setActive(mobileCraneControls, true);
 }
 
 Routine Loader::SwitchToExcvator() {
     co_await wait(2.5);
     tasks::setCameraAnchor(engine(), excvator.get());
-    tasks::setActive(excvatorControls, true);
+    setActive(excvatorControls, true);
     tasks::setPlayerControl(&node(), false);
     tasks::setPlayerControl(excvator.get(), true);
     node().setActive(false);
@@ -89,7 +91,7 @@ Routine Loader::SwitchToForklifter() {
 
 Routine Loader::SwitchToMobileTowerCrane() {
     co_await wait(1.5);
-    tasks::setActive(towerCraneControls, true);
+    setActive(towerCraneControls, true);
     node().setActive(false);
 }
 

@@ -1,5 +1,7 @@
 #include "tasks/mixture.h"
 
+#include "flow/mission_reports.h"
+#include "flow/node_switch.h"
 #include "tasks/calls.h"
 #include "tasks/scene_ops.h"
 
@@ -14,15 +16,15 @@ void Mixture::update() {
 }
 
 void Mixture::UnloadMixture() {
-    tasks::setActive(btnUnlod, false);
-    tasks::setActive(fillingParticles, true);
+    setActive(btnUnlod, false);
+    setActive(fillingParticles, true);
     startRoutine(EnablePump());
 }
 
 Routine Mixture::EnablePump() {
     co_await wait(3);
-    tasks::setActive(pumpBtn, true);
-    calls::openCustomBriefing(engine(), "Tap on button to open concrete pump");
+    setActive(pumpBtn, true);
+    mission::openCustomBriefing(engine(), "Tap on button to open concrete pump");
 }
 
 void registerMixture(Registry& r) {

@@ -1,5 +1,6 @@
 #include "tasks/placing_objects.h"
 
+#include "flow/node_switch.h"
 #include "tasks/hook.h"
 #include "tasks/scene_ops.h"
 
@@ -47,7 +48,7 @@ void PlacingObjects::nextGroup() {
     engine().log().write("Calling and placing count is " + std::to_string(placing));
     if (placing >= static_cast<int>(placingParents.size()) - 1) return;
     ++placing;
-    tasks::setActive(placer, true);
+    setActive(placer, true);
     if (Hook* hook = engine().findScript<Hook>()) hook->isPick = false;
     startRoutine(WaitForAnother());
     engine().log().write("Placing count: " + std::to_string(placing));
@@ -64,7 +65,7 @@ Routine PlacingObjects::WaitForAnother() {
         if (Node* parent = cranParent.get(); c && parent) c->setParent(parent, true);
     }
     for (size_t i = 0; i < placingParents.size(); ++i)
-        tasks::setActive(placingParents[i], static_cast<int>(i) == placing);
+        setActive(placingParents[i], static_cast<int>(i) == placing);
 }
 
 void registerPlacingObjects(Registry& r) {

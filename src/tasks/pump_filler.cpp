@@ -1,5 +1,6 @@
 #include "tasks/pump_filler.h"
 
+#include "flow/node_switch.h"
 #include "platform/camera/camera_rig.h"
 #include "tasks/calls.h"
 #include "tasks/scene_ops.h"
@@ -48,7 +49,7 @@ void PumpFiller::unfold(int step, const std::array<Vec3, 5>& targets) {
 void PumpFiller::boomOut() {
     startRoutine(StartFilling());
     engine().log().write("Start Now");
-    tasks::setActive(fillingParticles, true);
+    setActive(fillingParticles, true);
 }
 
 Routine PumpFiller::StartFilling() {
@@ -59,7 +60,7 @@ Routine PumpFiller::StartFilling() {
 }
 
 void PumpFiller::pour(const NodeRef& body, const NodeRef& pileNode) {
-    tasks::setActive(pileNode, true);
+    setActive(pileNode, true);
     Node* c = body.get();
     if (!c) return;
     engine().tweens().scaleX(*c, 35, 15);

@@ -1,5 +1,5 @@
 #pragma once
-// Small scene steps shared by the mission tasks: switching nodes, the player control of a
+// Small scene steps shared by the mission tasks: the player control of a
 // vehicle controller, the camera rig's anchor, and the mode-1 level number they test.
 #include "flow/preferences.h"
 #include "platform/camera/camera_rig.h"
@@ -10,10 +10,6 @@ namespace gw::tasks {
 
 // Mode 1's current level, which the task scripts test whatever the GameMode.
 inline int levelOne() { return Preferences::Instance().Level(); }
-
-inline void setActive(const NodeRef& n, bool on) {
-    if (Node* node = n.get()) node->setActive(on);
-}
 
 // Player control of the node's vehicle controller; nothing when it has none.
 inline void setPlayerControl(Node* n, bool on) {

@@ -1,6 +1,8 @@
 #include "tasks/sleepers_placement.h"
 
-#include "frontend/main_menu_ui_manager.h"
+#include "flow/game_mode.h"
+#include "flow/mission_reports.h"
+#include "flow/node_switch.h"
 #include "platform/core/components.h"
 #include "tasks/calls.h"
 #include "tasks/scene_ops.h"
@@ -41,14 +43,12 @@ void Sleepers_Placement::onTriggerEnter(Node& place) {
 void Sleepers_Placement::holdTruck(bool held) {
     if (auto* body = node().get<Body>()) body->setFreezeAll(held);
     tasks::setPlayerControl(&node(), !held);
-    tasks::setActive(controls, !held);
+    setActive(controls, !held);
 }
 
 // Levels 7 and 9 of the mode being played hide one marker child of the place.
 void Sleepers_Placement::hideLevelMarker(Node& place) {
-    int level = 0;
-    if (MainMenuUIManager::mode == 1) level = Preferences::Instance().Level();
-    else if (MainMenuUIManager::mode == 2) level = Preferences::Instance().LevelTwo();
+    const int level = currentLevel();
     int marker = level == 7 ? 8 : level == 9 ? 2 : -1;
     if (marker < 0) return;
     if (Node* child = place.child(marker)) child->setActive(false);
@@ -78,7 +78,7 @@ void Sleepers_Placement::lay(Node& sleeper, Node& place, Node& slot) {
 
 Routine Sleepers_Placement::ReleaseTruck() {
     co_await wait(3);
-    calls::missionUpdate(engine(), static_cast<float>(count) * kStepPerBatch);
+    mission::updateMission(engine(), static_cast<float>(count) * kStepPerBatch);
     if (count < kBatches) holdTruck(false);
     else calls::levelCompleteByInstance();
 }

@@ -1,5 +1,6 @@
 #include "tasks/trailer.h"
 
+#include "flow/node_switch.h"
 #include "tasks/scene_ops.h"
 
 namespace gw {
@@ -13,7 +14,7 @@ void Trailer::onTriggerEnter(Node& other) {
 
 Routine Trailer::SwitchToMobileCrane() {
     co_await wait(1.5);
-    tasks::setActive(mobileCranControls, true);
+    setActive(mobileCranControls, true);
 
     tasks::setPlayerControl(&node(), false);
     if (auto* body = node().get<Body>()) body->setKinematic(true);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "flow/mission_reports.h"
+#include "flow/node_switch.h"
 #include "platform/core/components.h"
 #include "tasks/calls.h"
 #include "tasks/scene_ops.h"
@@ -57,7 +59,7 @@ void WellConstruction::ConstructionMagic(int n) {
     }
     if (earlyCompletion(tasks::levelOne(), n)) {
         startRoutine(WaitForComplete());
-        tasks::setActive(placingPrefab, false);
+        setActive(placingPrefab, false);
     }
     shrinkHeap();
     Node* site = temp.get();
@@ -106,14 +108,14 @@ void WellConstruction::sendPiece(Node& site, Node& piece) {
 
 void WellConstruction::reportPieces() {
     const int goal = piecesToComplete(tasks::levelOne(), total);
-    if (goal > 0) calls::missionShare(engine(), std::min(1.0f, static_cast<float>(current) / static_cast<float>(goal)));
+    if (goal > 0) mission::updateMissionShare(engine(), std::min(1.0f, static_cast<float>(current) / static_cast<float>(goal)));
 }
 
 void WellConstruction::finish() {
-    calls::missionShare(engine(), 1.0f);
+    mission::updateMissionShare(engine(), 1.0f);
     if (auto* look = node().get<MeshRenderer>()) look->setEnabled(false);
     startRoutine(WaitForComplete());
-    tasks::setActive(placingPrefab, false);
+    setActive(placingPrefab, false);
 }
 
 Routine WellConstruction::WaitForComplete() {
