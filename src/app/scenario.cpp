@@ -7,6 +7,8 @@
 #include <limits>
 #include <sstream>
 
+#include "app/runner_commands.h"
+
 namespace gw::scenario {
 
 namespace {
@@ -114,112 +116,19 @@ bool looksNumeric(const std::string& w) {
 
 bool isWholeWord(const std::string& w) { return w.find_first_of(".eE") == std::string::npos; }
 
-// ---- command patterns -------------------------------------------------------------------
+// ---- reading a command against its row of the command table ---------------------------
 
-enum class Kind {
-    Path,        // an absolute node path
-    PathOrNull,  // a path, or `null`
-    Word,        // any single word or quoted string (names, keys, folders, text)
-    OptWord,     // a Word that may be left out (last only)
-    Int,         // a whole number
-    Count,       // a whole number >= 0
-    Number,      // a number
-    Seconds,     // a number >= 0
-    Rate,        // a number > 0
-    Bool,        // true or false
-    Member,      // Type.field
-    Value,       // a VALUE
-    Values,      // the rest of the line, VALUEs (may be none)
-};
+using Kind = ArgKind;
 
-struct Pattern {
-    const char* name;
-    std::vector<Kind> args;
-    const char* usage;
-    bool tolerance = false;   // a trailing ~TOL is allowed
-};
-
-const std::vector<Pattern>& patterns() {
-    using K = Kind;
-    static const std::vector<Pattern> table = {
-        {"content", {K::Word}, "DIR"},
-        {"data fresh", {}, ""},
-        {"store int", {K::Word, K::Int}, "KEY N"},
-        {"store float", {K::Word, K::Number}, "KEY X"},
-        {"store delete", {K::Word}, "KEY"},
-        {"store delete-all", {}, ""},
-        {"seed", {K::Count}, "N"},
-        {"fps", {K::Rate}, "N"},
-        {"mode", {K::Int}, "N"},
-        {"start", {K::OptWord}, "[SCENE]"},
-        {"restart", {}, ""},
-        {"kill", {}, ""},
-        {"frames", {K::Count}, "N"},
-        {"wait", {K::Seconds}, "S"},
-        {"click", {K::Path}, "PATH"},
-        {"press", {K::Path}, "PATH"},
-        {"release", {K::Path}, "PATH"},
-        {"axis", {K::Word, K::Number}, "NAME X"},
-        {"tap", {K::Path}, "PATH"},
-        {"drag", {K::Path, K::Path}, "PATH TARGET"},
-        {"drag-to", {K::Path, K::Number, K::Number}, "PATH X Y"},
-        {"call", {K::Path, K::Member, K::Values}, "PATH Type.operation [VALUE...]"},
-        {"particle-hit", {K::Path, K::Path}, "PARTICLES_PATH PATH"},
-        {"move", {K::Path, K::Number, K::Number, K::Number}, "PATH X Y Z"},
-        {"turn", {K::Path, K::Number, K::Number, K::Number}, "PATH X Y Z"},
-        {"set", {K::Path, K::Member, K::Value}, "PATH Type.field VALUE"},
-        {"activate", {K::Path}, "PATH"},
-        {"deactivate", {K::Path}, "PATH"},
-        {"timescale", {K::Number}, "X"},
-        {"print log", {}, ""},
-        {"print", {K::Path}, "PATH|log"},
-
-        {"expect scene", {K::Word}, "NAME"},
-        {"expect active", {K::Path, K::Bool}, "PATH true|false"},
-        {"expect exists", {K::Path, K::Bool}, "PATH true|false"},
-        {"expect field", {K::Path, K::Member, K::Value}, "PATH Type.field VALUE [~TOL]", true},
-        {"expect text", {K::Path, K::Word}, "PATH \"S\""},
-        {"expect tag", {K::Path, K::Word}, "PATH \"S\""},
-        {"expect parent", {K::Path, K::PathOrNull}, "PATH PATH2|null"},
-        {"expect children", {K::Path, K::Count}, "PATH N"},
-        {"expect named", {K::Word, K::Count}, "NAME N"},
-        {"expect position", {K::Path, K::Number, K::Number, K::Number}, "PATH X Y Z [~TOL]", true},
-        {"expect local-position", {K::Path, K::Number, K::Number, K::Number}, "PATH X Y Z [~TOL]", true},
-        {"expect euler", {K::Path, K::Number, K::Number, K::Number}, "PATH X Y Z [~TOL]", true},
-        {"expect scale", {K::Path, K::Number, K::Number, K::Number}, "PATH X Y Z [~TOL]", true},
-        {"expect store int", {K::Word, K::Int}, "KEY N"},
-        {"expect store float", {K::Word, K::Number}, "KEY X"},
-        {"expect store absent", {K::Word}, "KEY"},
-        {"expect disk int", {K::Word, K::Int}, "KEY N"},
-        {"expect disk float", {K::Word, K::Number}, "KEY X"},
-        {"expect disk absent", {K::Word}, "KEY"},
-        {"expect log", {K::Word}, "\"LINE\""},
-        {"expect log-count", {K::Word, K::Count}, "\"LINE\" N"},
-        {"expect no-log", {K::Word}, "\"LINE\""},
-        {"expect timescale", {K::Number}, "X"},
-        {"expect mode", {K::Int}, "N"},
-        {"expect time", {K::Number}, "X [~TOL]", true},
-        {"expect audio-paused", {K::Bool}, "true|false"},
-        {"expect sky", {K::Word}, "NAME"},
-        {"expect ads", {K::Word, K::Count}, "OPERATION N"},
-        {"expect links", {K::Count}, "N"},
-        {"expect quit", {K::Bool}, "true|false"},
-        {"expect anchor", {K::PathOrNull}, "PATH|null"},
-        {"expect follow", {K::PathOrNull}, "PATH|null"},
-    };
-    return table;
-}
-
-// The pattern named by the longest run of leading bare words (up to three), and how many
-// words its name took.
-const Pattern* findPattern(const std::vector<Token>& tokens, size_t& nameWords) {
+// The row named by the longest run of leading bare words (up to three), and how many words
+// its name took.
+const CommandSpec* findPattern(const std::vector<Token>& tokens, size_t& nameWords) {
     std::string name;
-    const Pattern* best = nullptr;
+    const CommandSpec* best = nullptr;
     for (size_t n = 0; n < tokens.size() && n < 3; ++n) {
         if (tokens[n].quoted || tokens[n].list) break;
         name += (n ? " " : "") + tokens[n].text;
-        for (auto& p : patterns())
-            if (name == p.name) { best = &p; nameWords = n + 1; }
+        if (const CommandSpec* row = findCommand(name)) { best = row; nameWords = n + 1; }
     }
     return best;
 }
@@ -296,7 +205,7 @@ bool readArg(Kind kind, const Token& t, Arg& arg, std::string& error) {
 // The command a line's words name, with its arguments checked.
 std::optional<Command> buildCommand(std::vector<Token> tokens, std::string& error) {
     size_t nameWords = 0;
-    const Pattern* p = findPattern(tokens, nameWords);
+    const CommandSpec* p = findPattern(tokens, nameWords);
     if (!p) {
         std::string words = tokens[0].text;
         if (tokens[0].text == "expect" || tokens[0].text == "store" || tokens[0].text == "data")
@@ -308,6 +217,7 @@ std::optional<Command> buildCommand(std::vector<Token> tokens, std::string& erro
     }
     Command cmd;
     cmd.name = p->name;
+    cmd.spec = p;
     std::vector<Token> args(tokens.begin() + static_cast<long>(nameWords), tokens.end());
     if (p->tolerance && !args.empty()) {
         const Token& last = args.back();
@@ -370,6 +280,7 @@ std::optional<Command> buildUntil(const std::vector<Token>& tokens, std::string&
     }
     Command cmd;
     cmd.name = "until";
+    cmd.spec = findCommand("until");
     Arg seconds;
     if (!readArg(Kind::Seconds, tokens[n - 1], seconds, error)) {
         error = "'until': expected a number of seconds >= 0 after 'within', got '" + tokens[n - 1].text + "'";

@@ -1,6 +1,7 @@
 #pragma once
 // Scenario scripts: the parser. A script is read whole into commands, each checked against the
-// command's argument pattern, so a typo or a bad argument is reported before anything runs.
+// argument pattern of its row in the command table (runner_commands.h), so a typo or a bad
+// argument is reported before anything runs.
 //
 // Lines: one command each; `#` at the start of a word starts a comment (`Box#1` is a name);
 // words are separated by blanks; "double quotes" hold blanks, with \" and \\ inside; a list
@@ -40,6 +41,25 @@ std::optional<Json> parseValue(const Token& token, std::string* error = nullptr)
 // A number word ("3", "-0.5", "1e3"); nullopt for anything else.
 std::optional<double> parseNumber(const std::string& word);
 
+// The kinds of argument a command's pattern is made of.
+enum class ArgKind {
+    Path,        // an absolute node path
+    PathOrNull,  // a path, or `null`
+    Word,        // any single word or quoted string (names, keys, folders, text)
+    OptWord,     // a Word that may be left out (last only)
+    Int,         // a whole number
+    Count,       // a whole number >= 0
+    Number,      // a number
+    Seconds,     // a number >= 0
+    Rate,        // a number > 0
+    Bool,        // true or false
+    Member,      // Type.field
+    Value,       // a VALUE
+    Values,      // the rest of the line, VALUEs (may be none)
+};
+
+struct CommandSpec;                     // a row of the command table (runner_commands.h)
+
 // A checked argument of a command.
 struct Arg {
     std::string text;       // the word as a string (paths, names, keys, text)
@@ -53,6 +73,7 @@ struct Arg {
 struct Command {
     int line = 0;                       // 1-based line in the script
     std::string name;
+    const CommandSpec* spec = nullptr;  // its row in the command table
     std::vector<Arg> args;              // in the order of the command's pattern; optional ones may be missing
     std::optional<double> tolerance;    // `~TOL` where the command allows it
     std::vector<Command> expectation;   // `until`: the one expectation it waits for
