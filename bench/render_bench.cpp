@@ -1,5 +1,5 @@
 // The busiest gameplay frame at 1280x720 with Mesa's software renderer (llvmpipe), offscreen:
-// the fixture work site (tests/render/fixture, scene Work) with 8 more excavators, 8 more
+// the fixture work site (tests/platform/render/fixture, scene Work) with 8 more excavators, 8 more
 // trucks, 30 more cones and rain, smoke and dust in the air: about 400 draws and 2000
 // particles, plus the UI. Run with LP_NUM_THREADS=2 for the two-core figure (set when unset).
 // GW_BENCH_CONTENT and GW_BENCH_SCENE point it at other content (e.g. content/ GamePlay).
@@ -55,7 +55,7 @@ void BM_BusiestGameplayFrame(benchmark::State& state) {
     registerGameTypes(registry);
     Engine engine(registry);
     BootOptions boot;
-    boot.contentDir = envOr("GW_BENCH_CONTENT", std::string(GW_TEST_DIR) + "/render/fixture");
+    boot.contentDir = envOr("GW_BENCH_CONTENT", std::string(GW_TEST_DIR) + "/platform/render/fixture");
     boot.startScene = envOr("GW_BENCH_SCENE", "Work");
     boot.dataDir = std::filesystem::temp_directory_path() / "gw-render-bench";
     if (!engine.boot(boot)) { state.SkipWithError("content did not load"); return; }

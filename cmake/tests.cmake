@@ -6,11 +6,11 @@ include(GoogleTest)
 file(GLOB_RECURSE GW_TEST_SOURCES CONFIGURE_DEPENDS tests/*.cpp)
 list(FILTER GW_TEST_SOURCES EXCLUDE REGEX "/tests/fuzz/")   # libFuzzer targets: cmake/fuzz.cmake
 # The window's replay test opens GL: an executable of its own (see below).
-list(FILTER GW_TEST_SOURCES EXCLUDE REGEX "tests/window_replay/")
+list(FILTER GW_TEST_SOURCES EXCLUDE REGEX "tests/app/window_replay_test\\.cpp$")
 if(EMSCRIPTEN)
   # Under node there is no GL: the offscreen rendering tests stay with the desktop build.
   list(FILTER GW_TEST_SOURCES EXCLUDE REGEX "tests/platform/render/offscreen_render_test\\.cpp$")
-  list(FILTER GW_TEST_SOURCES EXCLUDE REGEX "tests/render/scene_render_test\\.cpp$")
+  list(FILTER GW_TEST_SOURCES EXCLUDE REGEX "tests/platform/render/scene_render_test\\.cpp$")
 endif()
 add_executable(gw_tests ${GW_TEST_SOURCES})
 target_link_libraries(gw_tests PRIVATE gw_app GTest::gtest GTest::gtest_main GTest::gmock)
@@ -39,7 +39,7 @@ if(EMSCRIPTEN)
 endif()
 # The windowed game renders offscreen (SDL's EGL driver, Mesa; no X display) and writes a PNG.
 add_test(NAME play_screenshot
-  COMMAND groundwork play --content ${CMAKE_SOURCE_DIR}/tests/render/fixture --data-dir ${CMAKE_BINARY_DIR}/play-test-data
+  COMMAND groundwork play --content ${CMAKE_SOURCE_DIR}/tests/platform/render/fixture --data-dir ${CMAKE_BINARY_DIR}/play-test-data
           --scene Work --frames 3 --screenshot ${CMAKE_BINARY_DIR}/play-test.png)
 set_tests_properties(play_screenshot PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ASAN_OPTIONS=detect_leaks=0")
 
@@ -50,7 +50,7 @@ add_test(NAME replay_all_levels
           -DWORK=${CMAKE_BINARY_DIR}/replay-all-levels -P ${CMAKE_SOURCE_DIR}/tests/replay/all_levels.cmake)
 
 # A window session recorded offscreen with touches and frames of varied length replays headless.
-add_executable(gw_window_replay_test tests/window_replay/window_replay_test.cpp)
+add_executable(gw_window_replay_test tests/app/window_replay_test.cpp)
 target_link_libraries(gw_window_replay_test PRIVATE gw_app GTest::gtest GTest::gtest_main)
 target_include_directories(gw_window_replay_test PRIVATE tests)
 gtest_discover_tests(gw_window_replay_test DISCOVERY_MODE PRE_TEST)

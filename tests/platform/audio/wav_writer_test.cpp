@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "audio/capture_support.h"
 #include "platform/audio/wav_writer.h"
+#include "support/capture_support.h"
 #include "support/test_world.h"
 
 namespace gw {

@@ -1,5 +1,5 @@
 // Whole frames rendered offscreen by `groundwork play --frames N --screenshot FILE` from the
-// fixture scenes in tests/render/fixture, checked against facts that hold on any GL driver:
+// fixture scenes in tests/platform/render/fixture, checked against facts that hold on any GL driver:
 // panels are where their Rects say, the 3D view is not flat, text puts its pixels in its box.
 // Needs SDL's offscreen video driver (EGL + Mesa); no X display.
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@
 namespace gw {
 namespace {
 
-const std::filesystem::path kFixture = std::filesystem::path(GW_TEST_DIR) / "render" / "fixture";
+const std::filesystem::path kFixture = std::filesystem::path(GW_TEST_DIR) / "platform" / "render" / "fixture";
 constexpr int kWidth = 1280, kHeight = 720;
 
 struct Picture {

@@ -23,7 +23,7 @@
 namespace gw {
 namespace {
 
-const std::filesystem::path kShadowFixture = std::filesystem::path(GW_TEST_DIR) / "render" / "shadow_fixture";
+const std::filesystem::path kShadowFixture = std::filesystem::path(GW_TEST_DIR) / "platform" / "render" / "shadow_fixture";
 constexpr int kWidth = 640, kHeight = 360;
 
 // An offscreen GL context of either kind, made current, with the renderer on it.

@@ -7,11 +7,11 @@
 #include <iostream>
 #include <string>
 
-#include "audio/capture_support.h"
 #include "platform/core/settings_store.h"
 #include "platform/physics/physics_components.h"
 #include "platform/ui/ui.h"
 #include "sound/work_sounds.h"
+#include "support/capture_support.h"
 #include "support/test_world.h"
 
 namespace gw {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/demo.h"
-#include "audio/capture_support.h"
+#include "support/capture_support.h"
 #include "support/test_world.h"
 
 namespace gw {
