@@ -18,7 +18,9 @@ const char* const kSite = R"([
     { "name": "Bucket", "position": [0, 0, 1] },
     { "name": "OwnBay", "tag": "position1", "components": [ { "type": "BoxVolume", "fields": { "trigger": true } } ] } ] },
   { "name": "Far", "position": [40, 0, 40], "tag": "position1", "components": [ { "type": "BoxVolume", "fields": { "trigger": true } } ] },
-  { "name": "Zone", "position": [0, 0, 2], "tag": "position1", "components": [ { "type": "BoxVolume", "fields": { "trigger": true } } ] },
+  { "name": "Zone", "position": [0, 0, 2], "tag": "position1", "components": [ { "type": "BoxVolume", "fields": { "trigger": true } } ], "children": [
+    { "name": "Inner", "position": [0, 0, -1.5], "tag": "Destination", "components": [ { "type": "BoxVolume", "fields": { "trigger": true } } ] },
+    { "name": "Pad", "position": [1, 0, 0], "components": [ { "type": "MeshRenderer" } ] } ] },
   { "name": "Unused", "active": false, "position": [0, 0, 1.5], "tag": "Destination", "components": [ { "type": "BoxVolume", "fields": { "trigger": true } } ] },
   { "name": "Controls", "components": [ { "type": "Canvas", "fields": { "controls": true } } ], "children": [
     { "name": "Middle", "components": [ { "type": "Rect", "fields": { "size": [400, 400] } }, { "type": "Image" }, { "type": "HoldButton" } ] },
@@ -40,9 +42,14 @@ struct Site : ::testing::Test {
 };
 
 TEST_F(Site, TheGoalIsTheNearestActiveDropZoneOutsideTheMachine) {
+    // Not the machine's own bay, nor the nearer zone inside the goal: that is part of it.
     const Node* goal = goalOf(*w.engine, *w.node("/Machine"), w.node("/Machine/Bucket")->position());
     ASSERT_NE(goal, nullptr);
     EXPECT_EQ(goal->path(), "/Zone");
+    // It shows where it is drawn; a zone that draws nothing, at its volume's centre.
+    EXPECT_EQ(goalPoints(*goal), std::vector<Vec3>{Vec3(1, 0, 2)});
+    w.node("/Zone/Pad")->setActive(false);
+    EXPECT_EQ(goalPoints(*goal), std::vector<Vec3>{Vec3(0, 0, 2)});
     w.node("/Zone")->setActive(false);
     goal = goalOf(*w.engine, *w.node("/Machine"), w.node("/Machine/Bucket")->position());
     ASSERT_NE(goal, nullptr);
