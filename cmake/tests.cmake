@@ -32,7 +32,8 @@ endforeach()
 
 # The demo player finishes every level of the shipped content headless.
 add_test(NAME demo_all_levels COMMAND groundwork demo --headless --content ${CMAKE_SOURCE_DIR}/content)
-# The camera keeps each level's machine and what it works with in the middle of a 16:9 screen.
+# The camera keeps each level's machine and what it works with in the middle of a 16:9 screen,
+# and out from under the on-screen controls together with the level's goal.
 add_test(NAME demo_view COMMAND groundwork demo --headless --view --content ${CMAKE_SOURCE_DIR}/content)
 if(EMSCRIPTEN)
   return()

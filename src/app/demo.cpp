@@ -38,6 +38,11 @@ const char* const kBriefingClose = "/MainCanvas/Briefing/Panel/Close";   // the 
 constexpr int kLevelsModeOne = 11;
 constexpr int kLevelsModeTwo = 10;
 constexpr double kViewShareNeeded = 0.9;     // --view: every level keeps the work in view this often
+// --view: no level has its work or goal under a control more often. A load swung or a machine
+// turned past a corner button crosses it in a second or two; 5 % of a one- to two-minute level
+// is three to six seconds in all, more than such crossings add up to, so a level above it keeps
+// its goal under the buttons while the player works.
+constexpr double kCoveredShareAllowed = 0.05;
 
 bool isFreePlay(const DemoLevel& l) { return l.mode == 1 && l.level == kFreePlayLevel; }
 
@@ -97,6 +102,8 @@ private:
     DemoResult ended_() {
         result_.gameSeconds = engine_.time();
         result_.viewShare = view_.share();
+        result_.coveredShare = view_.coveredShare();
+        result_.viewFrames = view_.frames();
         return result_;
     }
 
@@ -320,16 +327,25 @@ std::optional<DemoLevel> parseLevel(const std::string& text) {
     }
 }
 
-// The view lines of --view; false when a level kept its work in view too rarely.
+// The view lines of --view; false when a level kept its work in view too rarely or its work or
+// goal under a control too often.
 bool viewReport(const std::vector<DemoResult>& results, std::ostream& out) {
     const DemoResult* lowest = nullptr;
+    const DemoResult* highest = nullptr;
     for (const DemoResult& r : results) {
         out << fmt::format("view {}:{} {:.1f}%", r.level.mode, r.level.level, r.viewShare * 100) << std::endl;
+        out << fmt::format("covered {}:{} {:.1f}%{}", r.level.mode, r.level.level, r.coveredShare * 100,
+                           r.viewFrames ? "" : " (no play frame: the active camera followed no machine)")
+            << std::endl;
         if (!lowest || r.viewShare < lowest->viewShare) lowest = &r;
+        if (!highest || r.coveredShare > highest->coveredShare) highest = &r;
     }
     if (!lowest) return true;
     out << fmt::format("view: lowest {:.1f}% ({}:{})", lowest->viewShare * 100, lowest->level.mode, lowest->level.level) << std::endl;
-    return lowest->viewShare >= kViewShareNeeded;
+    out << fmt::format("covered: highest {:.1f}% ({}:{}), at most {:.0f}% allowed", highest->coveredShare * 100,
+                       highest->level.mode, highest->level.level, kCoveredShareAllowed * 100)
+        << std::endl;
+    return lowest->viewShare >= kViewShareNeeded && highest->coveredShare <= kCoveredShareAllowed;
 }
 
 } // namespace

@@ -36,6 +36,8 @@ struct DemoResult {
     double gameSeconds = 0;            // scaled game time from the level's start to its end
     std::string why;                   // when not complete: what happened ("the plan gave up at line 3")
     double viewShare = 1;              // with DemoOptions::measureView: share of play frames with the work in view
+    double coveredShare = 0;           // ... share of play frames with the work or goal under a control
+    int viewFrames = 0;                // ... play frames counted (0: the camera followed no machine)
 };
 
 struct DemoOptions {
@@ -64,9 +66,10 @@ std::vector<DemoResult> runDemo(Engine& engine, const DemoOptions& options, std:
 
 // `groundwork demo [--level M:N] [--headless [--audio-out FILE.wav]] [--view] [--size WxH] [--content DIR]
 // [--data-dir DIR] [--log] [--record FILE]`; exit 0 only when every requested level completed (and the
-// replay of the one level recorded headless was written). With --view, one line per level
-// ("view 1:4 96.2%") and a last one ("view: lowest 92.0% (1:8)"); exit 1 also when a level's
-// share is below 90 %.
+// replay of the one level recorded headless was written). With --view, per level a line of the
+// share in view ("view 1:4 96.2%") and one of the share covered ("covered 1:4 0.4%", with the
+// reason when no frame counted), then "view: lowest 92.0% (1:8)" and "covered: highest 1.2%
+// (1:8)"; exit 1 also when a level's share in view is below 90 % or its share covered above 5 %.
 int demo(int argc, char** argv, std::ostream& out);
 
 } // namespace gw::app

@@ -185,10 +185,7 @@ bool Checker::boot(const std::string& scene, int mode, int level) {
 void Checker::check(const std::string& view) {
     ++views_;
     for (const LayoutShape& shape : layoutShapes()) {
-        ScreenSpace screen = ScreenSpace::fit(shape.width, shape.height, kDpi);
-        screen.setSafeArea(shape.sideInset, 0, shape.sideInset, 0);
-        screen.reserveTopStrip(HouseAds::kBannerStrip);
-        for (auto& f : checkLayoutNow(engine_, screen, view, shape.name)) {
+        for (auto& f : checkLayoutNow(engine_, layoutScreen(shape), view, shape.name)) {
             out_ << f.view << " @" << f.aspect << ": " << f.path << ": " << f.what << "\n";
             ++findings_;
         }
@@ -289,10 +286,31 @@ const std::vector<LayoutShape>& layoutShapes() {
     return shapes;
 }
 
-std::vector<LayoutFinding> checkLayoutNow(Engine& engine, const ScreenSpace& screen, const std::string& view,
-                                          const std::string& aspect) {
+ScreenSpace layoutScreen(const LayoutShape& shape) {
+    ScreenSpace screen = ScreenSpace::fit(shape.width, shape.height, kDpi);
+    screen.setSafeArea(shape.sideInset, 0, shape.sideInset, 0);
+    screen.reserveTopStrip(HouseAds::kBannerStrip);
+    return screen;
+}
+
+void layOut(Engine& engine, const ScreenSpace& screen) {
     fitCanvases(engine, screen);
     PanelLayout(engine).apply(screen);
+}
+
+std::vector<ControlBox> touchableControls(Engine& engine) {
+    UiVisibility shown(engine);
+    std::vector<Element> all;
+    for (auto& root : engine.scene().roots) collect(*root, shown, false, all);
+    std::vector<ControlBox> controls;
+    for (const Element& e : uncovered(all))
+        if (e.target && !e.backdrop) controls.push_back({e.node, e.box.min, e.box.max});
+    return controls;
+}
+
+std::vector<LayoutFinding> checkLayoutNow(Engine& engine, const ScreenSpace& screen, const std::string& view,
+                                          const std::string& aspect) {
+    layOut(engine, screen);
     std::vector<LayoutFinding> found;
     const Canvas* canvas = firstCanvas(engine);
     if (!canvas) return found;

@@ -10,8 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/math.h"
+
 namespace gw {
 class Engine;
+class Node;
 class Registry;
 struct ScreenSpace;
 } // namespace gw
@@ -31,6 +34,25 @@ struct LayoutShape {
     float width, height, sideInset;
 };
 const std::vector<LayoutShape>& layoutShapes();
+
+// The screen of a shape as the check lays the UI out on it: a 6.5-inch phone of that shape, its
+// side insets as the safe area and the ad banner's strip kept free along the top.
+ScreenSpace layoutScreen(const LayoutShape& shape);
+
+// Lays the engine's UI out on `screen`: canvases fitted, controls placed and sized as the
+// window's frame does.
+void layOut(Engine& engine, const ScreenSpace& screen);
+
+// A visible control the player can press, as laid out now: canvas units (origin bottom-left).
+struct ControlBox {
+    const Node* node;
+    Vec2 min, max;
+    bool contains(Vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+};
+
+// The visible controls that take touches (buttons, hold buttons, sticks, sliders and the
+// pictures that press them), less what a panel shown over them covers.
+std::vector<ControlBox> touchableControls(Engine& engine);
 
 // What is wrong with the UI of the engine's scene as it stands, laid out on `screen`.
 std::vector<LayoutFinding> checkLayoutNow(Engine& engine, const ScreenSpace& screen, const std::string& view,
