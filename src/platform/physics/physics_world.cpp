@@ -225,8 +225,8 @@ struct BodyRecord {
     Handle handle = 0;
     PhysicsWorld::BodyDesc desc;                    // sanitised
     std::unique_ptr<btRigidBody> rigid;             // its transform is the centre-of-mass frame
-    // Solid volumes; null when there are none or when the one solid volume is unturned on the
-    // body's node, so that the body collides with that volume's shape directly.
+    // Solid volumes; null when there are none or when the only solid volume is unturned and
+    // centred on the body's node: then the body collides with that volume's shape directly.
     std::unique_ptr<btCompoundShape> compound;
     std::vector<VolumeRecord*> volumes;             // every volume of the body, in the order added
     std::vector<VolumeRecord*> children;            // compound child index -> solid volume
@@ -350,9 +350,9 @@ btScalar NearestRay::addSingleResult(btCollisionWorld::LocalRayResult& result, b
     return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
 }
 
-// Narrow phase of a pair with a body's object first, whatever the broadphase order, as when
-// every body was a compound (whose parts always came first): contact points then come out the
-// same way for a body of one shape as for a body of several.
+// Narrow phase of a pair with the body's object first, whatever the broadphase order. A
+// compound always puts its parts first; so a body's contacts come out the same way whether it
+// collides with its one shape or with a compound of several.
 void bodyFirstNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
     const auto* first = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     const auto* second = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
