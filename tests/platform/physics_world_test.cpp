@@ -477,6 +477,29 @@ TEST_F(PhysicsWorldTriggers, StaticTriggerTouchingStaticSolidIsReported) {
     EXPECT_TRUE(contains(world.triggerOverlaps(), zone, ground));
 }
 
+// A static zone that has long found what it overlaps still sees static solids placed, moved
+// in and moved out later, and a body that falls asleep inside it.
+TEST_F(PhysicsWorldTriggers, SettledStaticZoneSeesLaterStaticChangesAndSleepingBodies) {
+    const Handle zone = addStatic({0, 5, 0}, {2, 2, 2}, true);
+    addGround();
+    Handle crate = 0;
+    addBoxBody({0, 4.6f, 0}, {0.5f, 0.5f, 0.5f}, {}, false, &crate);
+    addStatic({0, 4.3f, 0}, {1, 0.2f, 1});  // a shelf in the zone for the crate
+    run(300);  // the crate sleeps on the shelf
+    EXPECT_TRUE(contains(world.triggerOverlaps(), zone, crate));
+
+    const Handle post = addStatic({0.5f, 5, 0}, {0.2f, 0.2f, 0.2f});
+    world.step(kDt);
+    EXPECT_TRUE(contains(world.triggerOverlaps(), zone, post));
+    world.setVolumePose(post, {0.5f, 5, 1.15f}, kIdentity, glm::vec3(1));  // out of the zone
+    run(2);
+    EXPECT_FALSE(contains(world.triggerOverlaps(), zone, post));
+    world.setVolumePose(post, {0.5f, 5, 0.5f}, kIdentity, glm::vec3(1));
+    run(2);
+    EXPECT_TRUE(contains(world.triggerOverlaps(), zone, post));
+    EXPECT_TRUE(contains(world.triggerOverlaps(), zone, crate));
+}
+
 using PhysicsWorldContacts = PhysicsWorldFixture;
 
 TEST_F(PhysicsWorldContacts, SolidContactsNeedADynamicBody) {

@@ -393,6 +393,13 @@ struct PhysicsWorld::Impl {
     Handle nextHandle = 1;
     std::vector<Pair> triggerPairs;
     std::vector<Pair> solidPairs;
+    // Static triggers placed or moved since the last step. They are awake for one step to find
+    // what they overlap, then sleep: a pair with nothing awake on either side keeps the contacts
+    // it had, so a static zone over static solids or sleeping bodies costs no narrow phase.
+    // (Static solids always sleep in Bullet; when one is placed or moved, every static trigger
+    // wakes for the next step.)
+    std::vector<Handle> placedStaticTriggers;
+    bool staticSolidsChanged = false;
 
     Impl() {
         world.setGravity(btVector3(0, -kGravity, 0));
@@ -422,6 +429,8 @@ struct PhysicsWorld::Impl {
         nextHandle = 1;
         triggerPairs.clear();
         solidPairs.clear();
+        placedStaticTriggers.clear();
+        staticSolidsChanged = false;
     }
 
     template <class T>
@@ -660,6 +669,8 @@ struct PhysicsWorld::Impl {
             info.m_friction = kFriction;
             v.object = std::make_unique<btRigidBody>(info);
         }
+        if (!v.body && v.desc.trigger) placedStaticTriggers.push_back(v.handle);
+        if (!v.body && !v.desc.trigger) staticSolidsChanged = true;
         v.object->setCollisionShape(v.shape.shape.get());
         v.object->setWorldTransform(transform);
         v.object->setUserIndex(int(ObjectKind::Volume));
@@ -693,6 +704,12 @@ struct PhysicsWorld::Impl {
     }
 
     void moveOwnObject(VolumeRecord& v) {
+        if (v.desc.trigger && !v.body) {
+            v.object->forceActivationState(DISABLE_DEACTIVATION);
+            placedStaticTriggers.push_back(v.handle);
+        } else if (!v.body) {
+            staticSolidsChanged = true;
+        }
         btVector3 oldLo = v.object->getBroadphaseHandle()->m_aabbMin, oldHi = v.object->getBroadphaseHandle()->m_aabbMax;
         v.object->setWorldTransform(ownObjectTransform(v));
         world.updateSingleAabb(v.object.get());
@@ -859,7 +876,26 @@ struct PhysicsWorld::Impl {
         sortUnique(solidPairs);
     }
 
+    void wakeStaticTriggersIfNeeded() {
+        if (!staticSolidsChanged) return;
+        staticSolidsChanged = false;
+        for (auto& entry : volumes) {
+            VolumeRecord& v = *entry.second;
+            if (!v.object || !v.desc.trigger || v.body) continue;
+            v.object->forceActivationState(DISABLE_DEACTIVATION);
+            placedStaticTriggers.push_back(v.handle);
+        }
+    }
+
+    void putStaticTriggersToSleep() {
+        for (Handle handle : placedStaticTriggers)
+            if (VolumeRecord* v = find(volumes, handle); v && v->object && v->desc.trigger && !v->body)
+                v->object->forceActivationState(ISLAND_SLEEPING);
+        placedStaticTriggers.clear();
+    }
+
     void step(float dt) {
+        wakeStaticTriggersIfNeeded();
         for (auto& entry : bodies) entry.second->before = entry.second->rigid->getWorldTransform();
         applyDrag(dt);
         for (auto& entry : vehicles) driveVehicle(*entry.second, dt);
@@ -870,6 +906,7 @@ struct PhysicsWorld::Impl {
             syncTriggers(b);
         }
         collectPairs();
+        putStaticTriggersToSleep();
     }
 };
 
