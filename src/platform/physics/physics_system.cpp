@@ -51,17 +51,17 @@ PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine), world_(std::make
 PhysicsSystem::~PhysicsSystem() { clear(); }
 
 void PhysicsSystem::clear() {
-    for (auto& [h, v] : volumes_) { world_->removeVolume(h); if (v.node.get()) v.volume->handle = 0; }
-    volumes_.clear();
-    for (auto& [h, b] : bodies_) { world_->removeBody(h); if (b.node.get()) b.body->handle = 0; }
+    for (auto& [h, v] : volumes_) if (v.node.get()) v.volume->handle = 0;
+    for (auto& [h, b] : bodies_) if (b.node.get()) b.body->handle = 0;
     for (auto& [h, v] : vehicles_) if (v.node.get()) v.vehicle->handle = 0;
+    volumes_.clear();
     bodies_.clear();
     vehicles_.clear();
     touching_.clear();
     colliding_.clear();
     areasTouching_.clear();
     particles_.clear();
-    world_ = std::make_unique<PhysicsWorld>();
+    world_->reset();
 }
 
 Body* PhysicsSystem::owningBody(Node& node) const {
@@ -160,7 +160,10 @@ void PhysicsSystem::addVolume(Volume& volume) {
     VolumeEntry e{&volume, NodeRef(&n), body, body ? NodeRef(&body->node()) : NodeRef(), 0, 0};
     Vec3 pos, scale = n.lossyScale();
     Quat rot;
-    if (body) {
+    if (body && &body->node() == &n) {
+        pos = Vec3(0.f);   // on the body's own node: exactly its frame, not a rounding of it
+        rot = Quat(1.f, 0.f, 0.f, 0.f);
+    } else if (body) {
         Node& bn = body->node();
         Quat br = bn.rotation();
         pos = glm::inverse(br) * (n.position() - bn.position());
@@ -279,9 +282,14 @@ void PhysicsSystem::syncVolume(std::uint32_t h, VolumeEntry& e) {
     if (bn) {
         e.bodyStamp = bn->poseStamp();
         if (bn == n && scale == Vec3(1.f) && e.scale == Vec3(1.f)) return;   // moves with its body
-        Quat br = glm::inverse(bn->rotation());
-        pos = br * (pos - bn->position());
-        rot = br * rot;
+        if (bn == n) {
+            pos = Vec3(0.f);
+            rot = Quat(1.f, 0.f, 0.f, 0.f);
+        } else {
+            Quat br = glm::inverse(bn->rotation());
+            pos = br * (pos - bn->position());
+            rot = br * rot;
+        }
     }
     // A child volume of a moving body is seen anew every step; unless it moved on the body,
     // its pose there differs only by rounding, and the body's shape is left alone.

@@ -8,7 +8,8 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
-#include <LinearMath/btConvexHullComputer.h>
+
+#include "platform/physics/hull_cache.h"
 
 namespace gw {
 namespace {
@@ -28,8 +29,6 @@ constexpr float kMaxDrag = 1.0e6f;
 constexpr float kMaxStep = 0.1f;           // longest accepted step, seconds
 constexpr float kFriction = 0.7f;          // per volume; Bullet multiplies the two sides
 constexpr float kAngularDamping = 0.05f;
-constexpr float kHullMargin = 0.01f;       // hulls are shrunk by this and get it back as margin
-constexpr float kHullShrinkClamp = 0.25f;  // never shrink more than this share of the inner radius
 constexpr float kPlaceholderRadius = 0.05f;
 constexpr float kCcdShare = 0.8f;          // swept sphere radius / smallest half extent
 constexpr float kWakeMargin = 0.05f;       // bodies this near a removed or moved support wake up
@@ -148,7 +147,7 @@ bool samePose(const btTransform& a, const btTransform& b) {
 
 // A volume's collision shape with its node scale baked in.
 struct VolumeShape {
-    std::unique_ptr<btCollisionShape> shape;
+    std::shared_ptr<btCollisionShape> shape;            // hulls are shared through the hull cache
     btTransform offset = btTransform::getIdentity();  // shape frame in the volume node's frame
     btVector3 centroid{0, 0, 0};                        // shape centre in the shape frame
     btScalar weight = 0;                                // its volume, for the centre of mass
@@ -159,68 +158,34 @@ VolumeShape makeBoxShape(const PhysicsWorld::VolumeDesc& desc, glm::vec3 scale) 
     btVector3 half;
     for (int i = 0; i < 3; ++i)
         half[i] = std::max(std::abs(desc.size[i] * scale[i]) * 0.5f, PhysicsWorld::kMinSize * 0.5f);
-    result.shape = std::make_unique<btBoxShape>(half);
+    result.shape = std::make_shared<btBoxShape>(half);
     result.offset = translation(toBt(safePosition(desc.center * scale)));
     result.weight = 8.0f * half.x() * half.y() * half.z();
     return result;
 }
 
-// Scaled, finite points of a hull, thickened on any axis thinner than kMinSize.
-std::vector<btVector3> hullInput(const std::vector<glm::vec3>& points, glm::vec3 scale) {
-    std::vector<btVector3> input;
-    for (const glm::vec3& p : points) {
-        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) continue;
-        input.push_back(toBt(safePosition(p * scale)));
-    }
-    if (input.empty()) input.emplace_back(0, 0, 0);
-    for (int axis = 0; axis < 3; ++axis) {
-        btScalar lo = input[0][axis], hi = lo;
-        for (const btVector3& p : input) { lo = std::min(lo, p[axis]); hi = std::max(hi, p[axis]); }
-        if (hi - lo >= PhysicsWorld::kMinSize) continue;
-        const std::size_t count = input.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            btVector3 shifted = input[i];
-            shifted[axis] += PhysicsWorld::kMinSize;
-            input.push_back(shifted);
-        }
-    }
-    return input;
-}
-
-// The hull is shrunk by its margin so that the rounded shape Bullet collides with matches the points.
-VolumeShape makeHullShape(const PhysicsWorld::VolumeDesc& desc, glm::vec3 scale) {
-    const std::vector<btVector3> input = hullInput(desc.hullPoints, scale);
-    std::vector<float> coords;
-    coords.reserve(input.size() * 3);
-    for (const btVector3& p : input) { coords.push_back(p.x()); coords.push_back(p.y()); coords.push_back(p.z()); }
-
-    btConvexHullComputer computer;
-    const btScalar shrink = computer.compute(coords.data(), int(3 * sizeof(float)), int(input.size()), kHullMargin, kHullShrinkClamp);
-    const bool computed = shrink >= 0 && computer.vertices.size() >= 4;
-
-    auto hull = std::make_unique<btConvexHullShape>();
-    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo, sum(0, 0, 0);
-    const int count = computed ? computer.vertices.size() : int(input.size());
-    for (int i = 0; i < count; ++i) {
-        const btVector3 p = computed ? computer.vertices[i] : input[std::size_t(i)];
-        hull->addPoint(p, false);
-        lo.setMin(p);
-        hi.setMax(p);
-        sum += p;
-    }
-    hull->recalcLocalAabb();
-    hull->setMargin(computed ? std::max(shrink, btScalar(1.0e-4)) : btScalar(1.0e-4));
-
+VolumeShape makeHullShape(const PhysicsWorld::VolumeDesc& desc, glm::vec3 scale, HullCache& hulls) {
+    const std::shared_ptr<const ConvexHull> hull = hulls.hull(desc.hullPoints, scale, PhysicsWorld::kMinSize);
     VolumeShape result;
-    result.centroid = sum / btScalar(count);
-    const btVector3 extent = hi - lo + btVector3(1, 1, 1) * 2.0f * hull->getMargin();
-    result.weight = extent.x() * extent.y() * extent.z();
-    result.shape = std::move(hull);
+    result.shape = hull->shape;
+    result.centroid = hull->centroid;
+    result.weight = hull->weight;
     return result;
 }
 
-VolumeShape makeVolumeShape(const PhysicsWorld::VolumeDesc& desc, glm::vec3 scale) {
-    return desc.kind == PhysicsWorld::VolumeDesc::Kind::Hull ? makeHullShape(desc, scale) : makeBoxShape(desc, scale);
+VolumeShape makeVolumeShape(const PhysicsWorld::VolumeDesc& desc, glm::vec3 scale, HullCache& hulls) {
+    return desc.kind == PhysicsWorld::VolumeDesc::Kind::Hull ? makeHullShape(desc, scale, hulls) : makeBoxShape(desc, scale);
+}
+
+// Inertia of a box the size of the shape's bounds, as Bullet gives compounds and hulls (without
+// the second margin hulls add), so that a body keeps its inertia whether it collides with its
+// one shape or with a compound of several.
+btVector3 boundsInertia(const btCollisionShape& shape, btScalar mass) {
+    btVector3 lo, hi;
+    shape.getAabb(btTransform::getIdentity(), lo, hi);
+    const btVector3 size = hi - lo;
+    const btScalar x2 = size.x() * size.x(), y2 = size.y() * size.y(), z2 = size.z() * size.z();
+    return btVector3(y2 + z2, x2 + z2, x2 + y2) * (mass / btScalar(12.0));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -260,7 +225,9 @@ struct BodyRecord {
     Handle handle = 0;
     PhysicsWorld::BodyDesc desc;                    // sanitised
     std::unique_ptr<btRigidBody> rigid;             // its transform is the centre-of-mass frame
-    std::unique_ptr<btCompoundShape> compound;      // solid volumes; null when there are none
+    // Solid volumes; null when there are none or when the only solid volume is unturned and
+    // centred on the body's node: then the body collides with that volume's shape directly.
+    std::unique_ptr<btCompoundShape> compound;
     std::vector<VolumeRecord*> volumes;             // every volume of the body, in the order added
     std::vector<VolumeRecord*> children;            // compound child index -> solid volume
     btVector3 com{0, 0, 0};                         // centre of mass in the node frame
@@ -270,6 +237,7 @@ struct BodyRecord {
 
     bool dynamic() const { return !desc.kinematic; }
     bool hasShape() const { return !children.empty(); }
+    btCollisionShape* solidShape() const { return compound ? compound.get() : children.front()->shape.shape.get(); }
     btTransform nodeTransform() const { return rigid->getWorldTransform() * translation(-com); }
 };
 
@@ -286,6 +254,8 @@ public:
             if (m_predictiveManifolds[i] == manifold) return true;
         return false;
     }
+    // Drops the speculative manifolds of the last step (they go at the start of the next step).
+    void dropPredictiveManifolds() { releasePredictiveContacts(); }
 };
 
 // Nearest ray hit that remembers which compound child was hit.
@@ -380,6 +350,21 @@ btScalar NearestRay::addSingleResult(btCollisionWorld::LocalRayResult& result, b
     return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
 }
 
+// Narrow phase of a pair with the body's object first, whatever the broadphase order. A
+// compound always puts its parts first; so a body's contacts come out the same way whether it
+// collides with its one shape or with a compound of several.
+void bodyFirstNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    const auto* first = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* second = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    const bool swap = second->getUserIndex() == int(ObjectKind::Body) && first->getUserIndex() != int(ObjectKind::Body);
+    if (!swap) return btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    btBroadphasePair swapped(pair);
+    swapped.m_pProxy0 = pair.m_pProxy1;
+    swapped.m_pProxy1 = pair.m_pProxy0;
+    btCollisionDispatcher::defaultNearCallback(swapped, dispatcher, info);
+    pair.m_algorithm = swapped.m_algorithm;
+}
+
 void sortUnique(std::vector<PhysicsWorld::Pair>& pairs) {
     std::sort(pairs.begin(), pairs.end(), [](const PhysicsWorld::Pair& l, const PhysicsWorld::Pair& r) {
         return l.a != r.a ? l.a < r.a : l.b < r.b;
@@ -400,6 +385,7 @@ struct PhysicsWorld::Impl {
     btSequentialImpulseConstraintSolver solver;
     DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     btSphereShape placeholder{kPlaceholderRadius};  // shape of a body without solid volumes; collides with nothing
+    HullCache hulls;                                // kept across resets: a mesh's hull is made once
 
     std::map<Handle, std::unique_ptr<BodyRecord>> bodies;
     std::map<Handle, std::unique_ptr<VolumeRecord>> volumes;
@@ -407,15 +393,44 @@ struct PhysicsWorld::Impl {
     Handle nextHandle = 1;
     std::vector<Pair> triggerPairs;
     std::vector<Pair> solidPairs;
+    // Static triggers placed or moved since the last step. They are awake for one step to find
+    // what they overlap, then sleep: a pair with nothing awake on either side keeps the contacts
+    // it had, so a static zone over static solids or sleeping bodies costs no narrow phase.
+    // (Static solids always sleep in Bullet; when one is placed or moved, every static trigger
+    // wakes for the next step.)
+    std::vector<Handle> placedStaticTriggers;
+    bool staticSolidsChanged = false;
 
     Impl() {
         world.setGravity(btVector3(0, -kGravity, 0));
+        dispatcher.setNearCallback(bodyFirstNearCallback);
         world.setForceUpdateAllAabbs(false);
     }
     ~Impl() {
         while (!vehicles.empty()) removeVehicle(*vehicles.begin()->second);
         while (!bodies.empty()) removeBody(*bodies.begin()->second);
         for (auto& entry : volumes) removeOwnObject(*entry.second);
+    }
+
+    // Everything out of the world, and Bullet's broadphase, pair cache and solver back to their
+    // first state, so that what is built next runs exactly as it would in a new world. Shapes
+    // made once (the hulls) stay.
+    void reset() {
+        for (auto& entry : vehicles) entry.second->body->vehicle = nullptr;
+        vehicles.clear();
+        for (auto& entry : volumes)
+            if (entry.second->object) world.removeCollisionObject(entry.second->object.get());
+        for (auto& entry : bodies) world.removeRigidBody(entry.second->rigid.get());
+        volumes.clear();
+        bodies.clear();
+        world.dropPredictiveManifolds();
+        broadphase.resetPool(&dispatcher);
+        solver.reset();
+        nextHandle = 1;
+        triggerPairs.clear();
+        solidPairs.clear();
+        placedStaticTriggers.clear();
+        staticSolidsChanged = false;
     }
 
     template <class T>
@@ -428,7 +443,7 @@ struct PhysicsWorld::Impl {
 
     void addBodyToWorld(BodyRecord& b) {
         btRigidBody& rigid = *b.rigid;
-        rigid.setCollisionShape(b.hasShape() ? static_cast<btCollisionShape*>(b.compound.get()) : &placeholder);
+        rigid.setCollisionShape(b.hasShape() ? b.solidShape() : &placeholder);
         int flags = rigid.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
         if (b.desc.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
         rigid.setCollisionFlags(flags);
@@ -449,7 +464,10 @@ struct PhysicsWorld::Impl {
             rigid.setMassProps(0, btVector3(0, 0, 0));
         } else {
             btVector3 inertia(0, 0, 0);
-            rigid.getCollisionShape()->calculateLocalInertia(b.desc.mass, inertia);
+            if (b.hasShape())
+                inertia = boundsInertia(*b.solidShape(), b.desc.mass);
+            else
+                placeholder.calculateLocalInertia(b.desc.mass, inertia);
             for (int i = 0; i < 3; ++i) inertia[i] = std::isfinite(inertia[i]) ? std::max(inertia[i], btScalar(1.0e-9)) : btScalar(1);
             rigid.setMassProps(b.desc.mass, inertia);
         }
@@ -475,12 +493,12 @@ struct PhysicsWorld::Impl {
     }
 
     // Size of the sphere that guards fast motion (Bullet's own continuous collision skips
-    // compound shapes, so clampFastMotion does it).
+    // compound shapes, so clampFastMotion does it for every body alike).
     void applyCcd(BodyRecord& b) {
         b.ccdRadius = 0;
         if (!b.hasShape()) return;
         btVector3 lo, hi;
-        b.compound->getAabb(btTransform::getIdentity(), lo, hi);
+        b.solidShape()->getAabb(btTransform::getIdentity(), lo, hi);
         const btVector3 half = (hi - lo) * 0.5f;
         b.ccdRadius = std::max(std::min({half.x(), half.y(), half.z()}), PhysicsWorld::kMinSize * 0.5f) * kCcdShare;
     }
@@ -508,19 +526,33 @@ struct PhysicsWorld::Impl {
         world.updateSingleAabb(&rigid);
     }
 
+    // A body of one solid volume, unturned on the body's node and centred in its shape (boxes,
+    // hulls of symmetric meshes), collides with that volume's shape.
+    static bool collidesDirectly(const BodyRecord& b) {
+        if (b.children.size() != 1) return false;
+        const VolumeRecord& only = *b.children.front();
+        return only.rotation == glm::quat(1, 0, 0, 0) && only.shape.centroid == btVector3(0, 0, 0);
+    }
+
     // Places the compound children around the centre of mass and the body so that its node keeps `node`.
     void arrangeBody(BodyRecord& b, const btTransform& node) {
         btRigidBody& rigid = *b.rigid;
         const btVector3 oldCentre = rigid.getCenterOfMassPosition();
-        btVector3 com(0, 0, 0);
-        btScalar total = 0;
-        for (const VolumeRecord* child : b.children) {
-            com += (child->localTransform() * child->shape.centroid) * child->shape.weight;
-            total += child->shape.weight;
+        if (b.children.size() == 1) {
+            b.com = b.children.front()->localTransform() * b.children.front()->shape.centroid;
+        } else {
+            btVector3 com(0, 0, 0);
+            btScalar total = 0;
+            for (const VolumeRecord* child : b.children) {
+                com += (child->localTransform() * child->shape.centroid) * child->shape.weight;
+                total += child->shape.weight;
+            }
+            b.com = total > 0 && finiteVector(com / total) ? com / total : btVector3(0, 0, 0);
         }
-        b.com = total > 0 && finiteVector(com / total) ? com / total : btVector3(0, 0, 0);
-        for (std::size_t i = 0; i < b.children.size(); ++i)
-            b.compound->updateChildTransform(int(i), translation(-b.com) * b.children[i]->localTransform(), i + 1 == b.children.size());
+        if (!finiteVector(b.com)) b.com = btVector3(0, 0, 0);
+        if (b.compound)
+            for (std::size_t i = 0; i < b.children.size(); ++i)
+                b.compound->updateChildTransform(int(i), translation(-b.com) * b.children[i]->localTransform(), i + 1 == b.children.size());
 
         const btTransform centre = node * translation(b.com);
         rigid.setWorldTransform(centre);
@@ -536,7 +568,7 @@ struct PhysicsWorld::Impl {
         rigid.setInterpolationAngularVelocity(rigid.getAngularVelocity());
     }
 
-    // The solid volumes changed: a new compound, a fresh entry in the world.
+    // The solid volumes changed: a new shape, a fresh entry in the world.
     void rebuildBody(BodyRecord& b) {
         const btTransform node = b.nodeTransform();
         world.removeRigidBody(b.rigid.get());
@@ -545,7 +577,7 @@ struct PhysicsWorld::Impl {
             if (!v->desc.trigger) b.children.push_back(v);
         b.rigid->setCollisionShape(&placeholder);
         b.compound.reset();
-        if (!b.children.empty()) {
+        if (!b.children.empty() && !collidesDirectly(b)) {
             b.compound = std::make_unique<btCompoundShape>(true, int(b.children.size()));
             for (VolumeRecord* child : b.children) b.compound->addChildShape(child->localTransform(), child->shape.shape.get());
         }
@@ -554,8 +586,10 @@ struct PhysicsWorld::Impl {
         afterBodyShapeChange(b);
     }
 
-    // A solid volume of the body moved: same compound, children and centre of mass updated.
+    // A solid volume of the body moved: same shape, children and centre of mass updated (a
+    // volume turned on or off its body's axes changes between shape and compound).
     void relayoutBody(BodyRecord& b) {
+        if (collidesDirectly(b) == bool(b.compound)) return rebuildBody(b);
         arrangeBody(b, b.nodeTransform());
         applyMass(b);
         applyCcd(b);
@@ -635,6 +669,8 @@ struct PhysicsWorld::Impl {
             info.m_friction = kFriction;
             v.object = std::make_unique<btRigidBody>(info);
         }
+        if (!v.body && v.desc.trigger) placedStaticTriggers.push_back(v.handle);
+        if (!v.body && !v.desc.trigger) staticSolidsChanged = true;
         v.object->setCollisionShape(v.shape.shape.get());
         v.object->setWorldTransform(transform);
         v.object->setUserIndex(int(ObjectKind::Volume));
@@ -668,6 +704,12 @@ struct PhysicsWorld::Impl {
     }
 
     void moveOwnObject(VolumeRecord& v) {
+        if (v.desc.trigger && !v.body) {
+            v.object->forceActivationState(DISABLE_DEACTIVATION);
+            placedStaticTriggers.push_back(v.handle);
+        } else if (!v.body) {
+            staticSolidsChanged = true;
+        }
         btVector3 oldLo = v.object->getBroadphaseHandle()->m_aabbMin, oldHi = v.object->getBroadphaseHandle()->m_aabbMax;
         v.object->setWorldTransform(ownObjectTransform(v));
         world.updateSingleAabb(v.object.get());
@@ -834,7 +876,26 @@ struct PhysicsWorld::Impl {
         sortUnique(solidPairs);
     }
 
+    void wakeStaticTriggersIfNeeded() {
+        if (!staticSolidsChanged) return;
+        staticSolidsChanged = false;
+        for (auto& entry : volumes) {
+            VolumeRecord& v = *entry.second;
+            if (!v.object || !v.desc.trigger || v.body) continue;
+            v.object->forceActivationState(DISABLE_DEACTIVATION);
+            placedStaticTriggers.push_back(v.handle);
+        }
+    }
+
+    void putStaticTriggersToSleep() {
+        for (Handle handle : placedStaticTriggers)
+            if (VolumeRecord* v = find(volumes, handle); v && v->object && v->desc.trigger && !v->body)
+                v->object->forceActivationState(ISLAND_SLEEPING);
+        placedStaticTriggers.clear();
+    }
+
     void step(float dt) {
+        wakeStaticTriggersIfNeeded();
         for (auto& entry : bodies) entry.second->before = entry.second->rigid->getWorldTransform();
         applyDrag(dt);
         for (auto& entry : vehicles) driveVehicle(*entry.second, dt);
@@ -845,6 +906,7 @@ struct PhysicsWorld::Impl {
             syncTriggers(b);
         }
         collectPairs();
+        putStaticTriggersToSleep();
     }
 };
 
@@ -854,6 +916,8 @@ struct PhysicsWorld::Impl {
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::reset() { impl_->reset(); }
 
 PhysicsWorld::Handle PhysicsWorld::addBody(const BodyDesc& desc, glm::vec3 position, glm::quat rotation) {
     auto record = std::make_unique<BodyRecord>();
@@ -959,7 +1023,7 @@ PhysicsWorld::Handle PhysicsWorld::addVolume(Handle body, const VolumeDesc& desc
     v.position = safePosition(position);
     v.rotation = safeRotation(rotation);
     v.scale = safeScale(scale);
-    v.shape = makeVolumeShape(v.desc, v.scale);
+    v.shape = makeVolumeShape(v.desc, v.scale, impl_->hulls);
     impl_->volumes.emplace(v.handle, std::move(record));
     if (owner) owner->volumes.push_back(&v);
     impl_->attachVolume(v);
@@ -991,7 +1055,7 @@ void PhysicsWorld::setVolumePose(Handle handle, glm::vec3 position, glm::quat ro
     if (scaled) {
         // A new shape: take the volume out, swap the shape, put it back.
         impl_->removeOwnObject(*v);
-        VolumeShape old = std::exchange(v->shape, makeVolumeShape(v->desc, v->scale));
+        VolumeShape old = std::exchange(v->shape, makeVolumeShape(v->desc, v->scale, impl_->hulls));
         impl_->attachVolume(*v);
         return;
     }

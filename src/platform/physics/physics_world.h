@@ -43,7 +43,8 @@ public:
         enum class Kind { Box, Hull } kind = Kind::Box;
         glm::vec3 center{0};                    // box: centre in the volume node's local space
         glm::vec3 size{1};                      // box: full size in the volume node's local space
-        std::vector<glm::vec3> hullPoints;      // hull: points in the node's local space (convex hull of them)
+        std::vector<glm::vec3> hullPoints;      // hull: points in the node's local space (convex hull of them;
+                                                // made once per point set and scale, then shared)
         bool trigger = false;                   // reports overlaps, never pushes
         // On the body's own node (its chassis), not on a child node (a part or a carried load).
         // A vehicle's wheels stand under the chassis alone, so loads that join or leave the body
@@ -61,6 +62,11 @@ public:
     ~PhysicsWorld();  // removes whatever is still in the world
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // Removes every body, volume and vehicle and restarts the handle numbering: what is built
+    // afterwards behaves exactly as in a new world. Cheaper than a new world, and hulls already
+    // made are kept for the next scene.
+    void reset();
 
     // --- Bodies -----------------------------------------------------------------------------
     Handle addBody(const BodyDesc&, glm::vec3 position, glm::quat rotation);

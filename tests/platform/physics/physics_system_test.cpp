@@ -2,6 +2,7 @@
 // pairs dropped without an end, delivery to body nodes, falling and resting, vehicles, freezing,
 // taps through the camera, re-parenting, run-time changes, bad values and colliding particles.
 #include <cmath>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 #include "platform/core/components.h"
@@ -413,15 +414,19 @@ TEST(PhysicsSystemTaps, AScreenTapPicksTheNearestEnabledVolumeThroughTheCamera) 
 
 // ---- determinism ----------------------------------------------------------------------------
 
-std::vector<std::string> pileLog() {
-    PhysicsFixture f;
+std::string pileNodes() {
     std::string nodes = "[" + kGround + R"(,{"name":"Zone","position":[0,0.5,0],"components":[{"type":"BoxVolume","fields":{"size":[3,1,3],"trigger":true}},)" +
                         probe("Z") + "]}";
     for (int i = 0; i < 6; ++i)
         nodes += R"(,{"name":"B)" + std::to_string(i) + R"(","position":[)" + std::to_string(0.3 * i - 0.7) + "," + std::to_string(2 + 1.1 * i) +
                  "," + std::to_string(0.2 * i) + R"(],"rotation":[)" + std::to_string(17 * i) + R"(,0,0],"components":[{"type":"Body"},{"type":"BoxVolume"},)" +
                  probe("B" + std::to_string(i)) + "]}";
-    f.start(nodes + "]");
+    return nodes + "]";
+}
+
+std::vector<std::string> pileLog() {
+    PhysicsFixture f;
+    f.start(pileNodes());
     f.seconds(4);
     std::vector<std::string> out = f.take();
     for (int i = 0; i < 6; ++i) {
@@ -429,6 +434,40 @@ std::vector<std::string> pileLog() {
         out.push_back(std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.z));
     }
     return out;
+}
+
+// The pile's contacts and its exact poses (every bit), played as the scene loaded after `first`.
+std::vector<std::string> pileLogAfter(const std::string& first) {
+    PhysicsFixture f;
+    f.w.scene("First", first);
+    f.w.scene("S", pileNodes());
+    EXPECT_TRUE(f.w.start("First")) << f.w.logText();
+    f.seconds(1.5);
+    f.w.engine->loadScene("S");
+    f.take();
+    f.seconds(4);
+    std::vector<std::string> out = f.take();
+    char text[160];
+    for (int i = 0; i < 6; ++i) {
+        const Node* n = f.node("/B" + std::to_string(i));
+        const Vec3 p = n->position();
+        const Quat q = n->rotation();
+        std::snprintf(text, sizeof text, "%a %a %a %a %a %a %a", p.x, p.y, p.z, q.x, q.y, q.z, q.w);
+        out.push_back(text);
+    }
+    return out;
+}
+
+TEST(PhysicsSystemDeterminism, ASceneLoadedAfterABusyOnePlaysAsIfItWereTheFirst) {
+    std::string busy = "[" + kGround + R"(,{"name":"Truck","position":[6,1,0],"components":[{"type":"Body","fields":{"mass":900}},
+        {"type":"BoxVolume","fields":{"size":[2,1,4]}},{"type":"Vehicle","fields":{"playerControl":true}}]})";
+    for (int i = 0; i < 8; ++i)
+        busy += R"(,{"name":"Rock","position":[)" + std::to_string(0.2 * i) + "," + std::to_string(1 + 1.2 * i) +
+                R"(,0],"scale":[0.7,0.7,0.7],"components":[{"type":"Body"},{"type":"MeshRenderer","fields":{"mesh":")" +
+                (i % 2 ? "sphere" : "cone") + R"("}},{"type":"MeshVolume"},)" + probe("R") + "]}";
+    const std::vector<std::string> first = pileLogAfter("[]");
+    EXPECT_GT(first.size(), 100u);
+    EXPECT_EQ(pileLogAfter(busy + "]"), first);
 }
 
 TEST(PhysicsSystemDeterminism, TheSameSceneGivesTheSameContactsTwice) {

@@ -477,6 +477,29 @@ TEST_F(PhysicsWorldTriggers, StaticTriggerTouchingStaticSolidIsReported) {
     EXPECT_TRUE(contains(world.triggerOverlaps(), zone, ground));
 }
 
+// A static zone that has long found what it overlaps still sees static solids placed, moved
+// in and moved out later, and a body that falls asleep inside it.
+TEST_F(PhysicsWorldTriggers, SettledStaticZoneSeesLaterStaticChangesAndSleepingBodies) {
+    const Handle zone = addStatic({0, 5, 0}, {2, 2, 2}, true);
+    addGround();
+    Handle crate = 0;
+    addBoxBody({0, 4.6f, 0}, {0.5f, 0.5f, 0.5f}, {}, false, &crate);
+    addStatic({0, 4.3f, 0}, {1, 0.2f, 1});  // a shelf in the zone for the crate
+    run(300);  // the crate sleeps on the shelf
+    EXPECT_TRUE(contains(world.triggerOverlaps(), zone, crate));
+
+    const Handle post = addStatic({0.5f, 5, 0}, {0.2f, 0.2f, 0.2f});
+    world.step(kDt);
+    EXPECT_TRUE(contains(world.triggerOverlaps(), zone, post));
+    world.setVolumePose(post, {0.5f, 5, 1.15f}, kIdentity, glm::vec3(1));  // out of the zone
+    run(2);
+    EXPECT_FALSE(contains(world.triggerOverlaps(), zone, post));
+    world.setVolumePose(post, {0.5f, 5, 0.5f}, kIdentity, glm::vec3(1));
+    run(2);
+    EXPECT_TRUE(contains(world.triggerOverlaps(), zone, post));
+    EXPECT_TRUE(contains(world.triggerOverlaps(), zone, crate));
+}
+
 using PhysicsWorldContacts = PhysicsWorldFixture;
 
 TEST_F(PhysicsWorldContacts, SolidContactsNeedADynamicBody) {
@@ -489,6 +512,43 @@ TEST_F(PhysicsWorldContacts, SolidContactsNeedADynamicBody) {
     const std::vector<Pair> expected{{std::min(ground, lower), std::max(ground, lower)},
                                      {std::min(lower, upper), std::max(lower, upper)}};
     EXPECT_EQ(world.solidContacts(), expected);
+}
+
+// A body of one unturned volume collides with that volume's shape, one of a turned volume with
+// a compound: the switch either way keeps the node where it is and the body on the ground.
+TEST_F(PhysicsWorldBodies, TurningItsOnlyVolumeKeepsTheBodyInPlace) {
+    addGround();
+    const Handle body = world.addBody({}, {0, 2, 0}, kIdentity);
+    const Handle part = world.addVolume(body, hullDesc(primitivePoints("wedge")), {0, 0, 0.5f}, kIdentity, glm::vec3(1));
+    run(100);
+    EXPECT_NEAR(position(body).y, 0.5f, 0.015f);
+    const glm::vec3 before = position(body);
+    world.setVolumePose(part, {0, 0, 0.5f}, glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0)), glm::vec3(1));
+    EXPECT_NEAR(glm::distance(position(body), before), 0.0f, 1e-5f);
+    run(100);
+    EXPECT_NEAR(position(body).y, 0.5f, 0.015f);
+    const auto hit = world.raycast({0, 5, 0.9f}, {0, -1, 0}, 10, false);  // the turned slope is low at +Z now
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->volume, part);
+    EXPECT_LT(hit->point.y, 0.3f);
+    world.setVolumePose(part, {0, 0, 0.5f}, kIdentity, glm::vec3(1));
+    run(100);
+    EXPECT_NEAR(position(body).y, 0.5f, 0.015f);
+    EXPECT_GT(std::abs(rotation(body).w), 0.99f);
+}
+
+// Bodies of one mesh at one scale share its hull: removing some leaves the others whole.
+TEST_F(PhysicsWorldBodies, BodiesSharingAHullOutliveEachOther) {
+    addGround();
+    std::vector<Handle> bodies;
+    for (int i = 0; i < 3; ++i) {
+        bodies.push_back(world.addBody({}, {3.0f * float(i), 2, 0}, kIdentity));
+        world.addVolume(bodies.back(), hullDesc(primitivePoints("cone")), glm::vec3(0), kIdentity, glm::vec3(1));
+    }
+    world.removeBody(bodies[0]);
+    world.removeBody(bodies[1]);
+    run(150);
+    EXPECT_NEAR(position(bodies[2]).y, 0.5f, 0.015f);
 }
 
 TEST_F(PhysicsWorldContacts, ContactNamesTheVolumeOfACompoundBody) {
@@ -854,8 +914,7 @@ TEST_F(PhysicsWorldBodies, RemovingABodyRemovesItsVolumesAndVehicle) {
 }
 
 // A busy little level: a pile, a kinematic sweeper with a trigger, a driving vehicle.
-std::vector<float> simulateLevel() {
-    PhysicsWorld w;
+std::vector<float> simulateLevel(PhysicsWorld& w) {
     w.addVolume(0, boxDesc({60, 1, 60}), {0, -0.5f, 0}, kIdentity, glm::vec3(1));
     std::vector<Handle> bodies;
     for (int i = 0; i < 12; ++i) {
@@ -889,11 +948,42 @@ std::vector<float> simulateLevel() {
     return trace;
 }
 
+std::vector<float> simulateLevel() {
+    PhysicsWorld w;
+    return simulateLevel(w);
+}
+
+bool bitIdentical(const std::vector<float>& a, const std::vector<float>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+}
+
 TEST(PhysicsWorldDeterminism, SameCallsGiveBitIdenticalPoses) {
-    const std::vector<float> first = simulateLevel();
-    const std::vector<float> second = simulateLevel();
-    ASSERT_EQ(first.size(), second.size());
-    EXPECT_EQ(0, std::memcmp(first.data(), second.data(), first.size() * sizeof(float)));
+    EXPECT_TRUE(bitIdentical(simulateLevel(), simulateLevel()));
+}
+
+// Another scene first, left mid-motion with contacts, sleepers, a vehicle and hulls of other
+// sizes; after the reset the level runs exactly as in a new world, handles included.
+TEST(PhysicsWorldDeterminism, ALevelBuiltAfterAResetRunsAsInANewWorld) {
+    const std::vector<float> fresh = simulateLevel();
+    PhysicsWorld w;
+    w.addVolume(0, boxDesc({20, 1, 20}), {0, -0.5f, 0}, kIdentity, glm::vec3(1));
+    for (int i = 0; i < 8; ++i) {
+        const Handle b = w.addBody({}, {0.2f * float(i), 0.5f + 1.1f * float(i), 0}, kIdentity);
+        w.addVolume(b, hullDesc(primitivePoints(i % 2 ? "sphere" : "cylinder")), glm::vec3(0), kIdentity, glm::vec3(0.8f));
+        w.addVolume(b, boxDesc({1, 1, 1}, true), glm::vec3(0), kIdentity, glm::vec3(1));
+    }
+    const Handle truck = w.addBody({}, {5, 1, 0}, kIdentity);
+    w.addVolume(truck, boxDesc({2, 1, 4}), glm::vec3(0), kIdentity, glm::vec3(1));
+    w.setVehicleInput(w.addVehicle(truck, {}), 1, 0.3f);
+    for (int i = 0; i < 120; ++i) w.step(kDt);
+    ASSERT_FALSE(w.solidContacts().empty());
+
+    w.reset();
+    EXPECT_TRUE(w.solidContacts().empty());
+    EXPECT_FALSE(w.raycast({0, 10, 0}, {0, -1, 0}, 100, true).has_value());
+    EXPECT_TRUE(bitIdentical(simulateLevel(w), fresh));
+    w.reset();
+    EXPECT_TRUE(bitIdentical(simulateLevel(w), fresh));
 }
 
 TEST(PhysicsWorldLifetime, DestroyingAWorldThatStillHoldsObjects) {
