@@ -1,6 +1,7 @@
 #include "platform/core/json_text.h"
 
 #include <algorithm>
+#include <fstream>
 #include <iterator>
 #include <set>
 #include <vector>
@@ -129,6 +130,24 @@ std::optional<JsonTextError> parseJsonText(std::string_view text, Json& out) {
     error.line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
     error.message = builder.error() ? builder.error()->second : "not valid JSON";
     return error;
+}
+
+bool readJsonFile(const std::filesystem::path& file, Json& out, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) { error = "cannot read the file"; return false; }
+    std::string text;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(file, ec)) {
+        auto size = std::filesystem::file_size(file, ec);
+        if (!ec) text.reserve(static_cast<std::size_t>(size));
+    }
+    char buffer[1 << 16];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) text.append(buffer, static_cast<std::size_t>(in.gcount()));
+    if (auto e = parseJsonText(text, out)) {
+        error = e->describe();
+        return false;
+    }
+    return true;
 }
 
 } // namespace gw

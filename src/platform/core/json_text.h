@@ -2,6 +2,7 @@
 // Reads JSON text the way content files are read. A syntax error, a number beyond the range of
 // a double, a key given twice in one object, and lists and objects nested deeper than
 // kMaxJsonNesting are all errors that name their line; no exception leaves the reader.
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,5 +22,9 @@ struct JsonTextError {
 
 // Parses text into out; nullopt on success.
 std::optional<JsonTextError> parseJsonText(std::string_view text, nlohmann::json& out);
+
+// Reads and parses a whole file; on failure error is "cannot read the file" or the parse
+// error's describe(). The text is gone when this returns.
+bool readJsonFile(const std::filesystem::path& file, nlohmann::json& out, std::string& error);
 
 } // namespace gw

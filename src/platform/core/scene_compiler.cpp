@@ -1,0 +1,280 @@
+#include "platform/core/scene_compiler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/core/registry.h"
+#include "platform/core/scene_loader.h"
+#include "platform/core/template_shelf.h"
+
+namespace gw {
+
+using Json = nlohmann::json;
+
+namespace {
+
+// A number a float holds (JSON numbers may go up to the range of a double).
+bool fitsFloat(const Json& j) {
+    if (!j.is_number()) return false;
+    double d = j.get<double>();
+    return std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max();
+}
+
+bool readVec3(const Json& j, Vec3& out) {
+    if (!j.is_array() || j.size() != 3) return false;
+    for (size_t i = 0; i < 3; ++i) {
+        if (!fitsFloat(j[i])) return false;
+        out[static_cast<int>(i)] = static_cast<float>(j[i].get<double>());
+    }
+    return true;
+}
+
+bool isNodeKey(const std::string& k) {
+    static const char* const keys[] = {"name", "tag", "active", "position", "rotation", "scale", "template", "components", "children", "override"};
+    return std::any_of(std::begin(keys), std::end(keys), [&](const char* key) { return k == key; });
+}
+
+bool isBuiltInSky(const std::string& s) { return s == "Snow" || s == "Desert" || s == "Day"; }
+
+const std::string& shown(const std::string& s, std::string& buffer) {
+    buffer = showControlBytes(s);
+    return buffer;
+}
+std::string shown(const std::string& s) { return showControlBytes(s); }
+
+} // namespace
+
+void SceneCompiler::error(std::string line) {
+    out_.errorLines.push_back(std::move(line));
+    step(ProtoStep::Kind::Error, out_.errorLines.size() - 1);
+}
+
+void SceneCompiler::step(ProtoStep::Kind kind, std::size_t index) { out_.steps.push_back({kind, static_cast<std::uint32_t>(index)}); }
+
+ScenePrototype SceneCompiler::compile(Json& j, const std::string& fname) {
+    out_ = ScenePrototype{};
+    nodesBuilt_ = 0;
+    stopped_ = false;
+    if (!j.is_object()) {
+        out_.unusable = fname + ": a scene file holds one object";
+        return std::move(out_);
+    }
+    sceneKeys(j, fname);
+    Json empty = Json::array();
+    Json& nodes = j.contains("nodes") ? j["nodes"] : empty;
+    if (!nodes.is_array()) error(fname + ": \"nodes\" must be a list");
+    else
+        for (auto& nj : nodes) node(nj, fname, "", 0);
+    out_.steps.shrink_to_fit();
+    return std::move(out_);
+}
+
+void SceneCompiler::sceneKeys(Json& j, const std::string& fname) {
+    for (auto& [k, v] : j.items())
+        if (k != "name" && k != "sky" && k != "materials" && k != "nodes") error(fname + ": unknown scene key '" + shown(k) + "'");
+
+    if (j.contains("materials")) {
+        if (!j["materials"].is_object()) error(fname + ": \"materials\" must be an object");
+        else
+            for (auto& [mname, mj] : j["materials"].items()) {
+                MaterialDef m;
+                if (!mj.is_object()) { error(fname + ": material '" + mname + "' must be an object"); continue; }
+                for (auto& [k, v] : mj.items()) {
+                    if (k == "color" && v.is_array() && v.size() == 4 && std::all_of(v.begin(), v.end(), fitsFloat))
+                        for (size_t i = 0; i < 4; ++i) m.color[static_cast<int>(i)] = static_cast<float>(v[i].get<double>());
+                    else if (k == "texture" && v.is_string()) m.texture = v.get<std::string>();
+                    else if (k == "sky" && v.is_string()) m.sky = v.get<std::string>();
+                    else error(fname + ": material '" + shown(mname) + "': bad or unknown key '" + shown(k) + "'");
+                }
+                out_.materials[mname] = m;
+            }
+    }
+    if (j.contains("sky")) {
+        if (!j["sky"].is_string()) error(fname + ": \"sky\" must be a material name");
+        else {
+            std::string sky = j["sky"].get<std::string>();
+            if (!out_.materials.count(sky) && !isBuiltInSky(sky))
+                error(fname + ": sky '" + sky + "' is neither a material of the scene nor Snow, Desert or Day");
+            out_.sky = sky;
+        }
+    }
+}
+
+void SceneCompiler::node(Json& j, const std::string& file, const std::string& parentPath, int depth) {
+    if (stopped_) return;
+    if (!j.is_object()) { error(file + ":" + parentPath + ": a node must be an object"); return; }
+    if (depth > SceneLoader::kMaxNodeNesting) {
+        error(file + ":" + parentPath + ": nodes nested more than " + std::to_string(SceneLoader::kMaxNodeNesting) +
+              " deep (a template that includes itself?)");
+        stopped_ = true;
+        return;
+    }
+    if (!j.contains("name") || !j["name"].is_string() || j["name"].get_ref<const std::string&>().empty()) {
+        error(file + ":" + parentPath + "/?: node needs a \"name\" that is a non-empty string");
+        return;
+    }
+    std::string name = j["name"].get<std::string>();
+    std::string path = parentPath + "/" + shown(name);
+    if (name.find('/') != std::string::npos) { error(file + ":" + path + ": no \"/\" in node names"); return; }
+    if (name.find('\0') != std::string::npos) { error(file + ":" + path + ": no NUL in node names"); return; }
+    std::string buffer;
+    for (auto& [k, v] : j.items())
+        if (!isNodeKey(k)) error(file + ":" + path + ": unknown node key '" + shown(k, buffer) + "'");
+
+    if (j.contains("template")) {
+        if (!j["template"].is_string()) { error(file + ":" + path + ": \"template\" must be a name"); return; }
+        expandTemplate(j, name, file, parentPath, path, depth);
+        return;
+    }
+    nodeBody(j, name, file, path, depth);
+}
+
+// A template's tree first; this node's own keys win, its components and children come after.
+void SceneCompiler::expandTemplate(Json& j, const std::string& name, const std::string& file, const std::string& parentPath,
+                                   const std::string& path, int depth) {
+    std::string tname = j["template"].get<std::string>();
+    std::string why;
+    const Json* t = templates_.find(tname, why);
+    if (!t) { error(file + ":" + path + ": template '" + shown(tname) + "': " + why); return; }
+    Json merged = Json::object();
+    for (auto& [k, v] : t->items())
+        if (k != "name" && k != "components" && k != "children" && k != "override") merged[k] = v;
+    for (auto& [k, v] : j.items()) {
+        if (k == "components" || k == "children" || k == "override" || k == "template") continue;
+        merged[k] = std::move(v);
+    }
+    merged["name"] = name;
+    std::string tfile = "templates/" + shown(tname) + ".json";
+    for (const char* key : {"components", "children", "override"}) {
+        Json list = Json::array();
+        if (t->contains(key)) {
+            const Json& inherited = (*t)[key];
+            if (!inherited.is_array()) {
+                error(tfile + ": \"" + key + "\" must be a list (used by " + file + ":" + path + ")");
+                return;
+            }
+            list = inherited;
+        }
+        if (j.contains(key)) {
+            Json& own = j[key];
+            if (!own.is_array()) {
+                error(file + ":" + path + ": \"" + key + "\" must be a list");
+                return;
+            }
+            for (auto& e : own) list.push_back(std::move(e));
+        }
+        merged[key] = std::move(list);
+    }
+    node(merged, tfile, parentPath, depth + 1);
+}
+
+void SceneCompiler::nodeBody(Json& j, const std::string& name, const std::string& file, const std::string& path, int depth) {
+    if (++nodesBuilt_ > SceneLoader::kMaxSceneNodes) {
+        error(file + ":" + path + ": more than " + std::to_string(SceneLoader::kMaxSceneNodes) +
+              " nodes in one scene (templates that include each other many times?)");
+        stopped_ = true;
+        return;
+    }
+    std::size_t index = out_.nodes.size();
+    out_.nodes.emplace_back();
+    out_.nodes[index].name = name;
+    step(ProtoStep::Kind::Node, index);
+    auto own = [&]() -> ProtoNode& { return out_.nodes[index]; };
+
+    if (j.contains("tag")) {
+        if (j["tag"].is_string()) own().tag = j["tag"].get<std::string>();
+        else error(file + ":" + path + ": \"tag\" must be a string");
+    }
+    if (j.contains("active")) {
+        if (j["active"].is_boolean()) own().active = j["active"].get<bool>();
+        else error(file + ":" + path + ": \"active\" must be true or false");
+    }
+    Vec3 v;
+    if (j.contains("position")) {
+        if (readVec3(j["position"], v)) own().position = v;
+        else error(file + ":" + path + ": \"position\" must be [x, y, z]");
+    }
+    if (j.contains("rotation")) {
+        if (readVec3(j["rotation"], v)) own().rotation = eulerToQuat(v);
+        else error(file + ":" + path + ": \"rotation\" must be [x, y, z]");
+    }
+    if (j.contains("scale")) {
+        if (!readVec3(j["scale"], v)) error(file + ":" + path + ": \"scale\" must be [x, y, z]");
+        else if (v.x < 0 || v.y < 0 || v.z < 0) error(file + ":" + path + ": \"scale\" must not be negative");
+        else own().scale = v;
+    }
+
+    Json empty = Json::array();
+    Json& comps = j.contains("components") ? j["components"] : empty;
+    if (!comps.is_array()) error(file + ":" + path + ": \"components\" must be a list");
+    else
+        for (auto& cj : comps) component(cj, file, path);
+
+    Json& kids = j.contains("children") ? j["children"] : empty;
+    if (!kids.is_array()) error(file + ":" + path + ": \"children\" must be a list");
+    else
+        for (auto& kj : kids) node(kj, file, path, depth + 1);
+
+    // Overrides set fields of components inside the template, after their own fields.
+    Json& ov = j.contains("override") ? j["override"] : empty;
+    if (!ov.is_array()) error(file + ":" + path + ": \"override\" must be a list");
+    else
+        for (auto& o : ov) override(o, file, path);
+    step(ProtoStep::Kind::EndNode, 0);
+}
+
+void SceneCompiler::component(Json& cj, const std::string& file, const std::string& path) {
+    if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+        error(file + ":" + path + ": a component needs \"type\"");
+        return;
+    }
+    std::string type = cj["type"].get<std::string>();
+    for (auto& [k, val] : cj.items())
+        if (k != "type" && k != "enabled" && k != "fields")
+            error(file + ":" + path + ": " + shown(type) + ": unknown component key '" + shown(k) + "'");
+    const TypeInfo* info = registry_.find(type);
+    if (!info) { error(file + ":" + path + ": unknown component type '" + shown(type) + "'"); return; }
+    ProtoComponent c;
+    c.type = info;
+    if (cj.contains("enabled")) {
+        if (cj["enabled"].is_boolean()) c.enabled = cj["enabled"].get<bool>();
+        else error(file + ":" + path + ": " + type + ": \"enabled\" must be true or false");
+    }
+    std::size_t index = out_.components.size();
+    out_.components.push_back(c);
+    step(ProtoStep::Kind::Component, index);
+    if (cj.contains("fields")) {
+        if (!cj["fields"].is_object()) error(file + ":" + path + ": " + type + ": \"fields\" must be an object");
+        else out_.components[index].fields = fieldsOf(cj["fields"], file + ":" + path, info);
+    }
+}
+
+void SceneCompiler::override(Json& o, const std::string& file, const std::string& path) {
+    if (!o.is_object() || !o.contains("path") || !o["path"].is_string() || !o.contains("type") || !o["type"].is_string() ||
+        (o.contains("fields") && !o["fields"].is_object())) {
+        error(file + ":" + path + ": an override needs \"path\", \"type\" and \"fields\"");
+        return;
+    }
+    ProtoOverride ov;
+    ov.path = o["path"].get<std::string>();
+    ov.type = o["type"].get<std::string>();
+    ov.where = file + ":" + path;
+    // The component is found in the built tree, so its fields are looked up then.
+    if (o.contains("fields")) ov.fields = fieldsOf(o["fields"], file + ":" + path + "/" + ov.path, nullptr);
+    out_.overrides.push_back(std::move(ov));
+    step(ProtoStep::Kind::Override, out_.overrides.size() - 1);
+}
+
+int SceneCompiler::fieldsOf(Json& fields, std::string where, const TypeInfo* type) {
+    if (fields.empty()) return -1;
+    ProtoFields f;
+    f.where = std::move(where);
+    f.resolved = type != nullptr;
+    f.values.reserve(fields.size());
+    for (auto& [k, v] : fields.items()) f.values.push_back({type ? type->field(k) : nullptr, k, std::move(v)});
+    out_.fields.push_back(std::move(f));
+    return static_cast<int>(out_.fields.size() - 1);
+}
+
+} // namespace gw

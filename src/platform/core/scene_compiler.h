@@ -1,0 +1,42 @@
+#pragma once
+// Turns a parsed scene file into a ScenePrototype: expands templates, checks every key and value
+// that needs no built tree (names, tags, vectors, component types, list shapes, the bounds on
+// nesting and node count) and keeps the error lines where a build meets them.
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/scene_prototype.h"
+
+namespace gw {
+
+class Registry;
+class TemplateShelf;
+
+class SceneCompiler {
+public:
+    SceneCompiler(const Registry& registry, TemplateShelf& templates) : registry_(registry), templates_(templates) {}
+
+    // scene is the parsed file (its values are moved into the prototype); file names it in errors.
+    ScenePrototype compile(nlohmann::json& scene, const std::string& file);
+
+private:
+    void sceneKeys(nlohmann::json& j, const std::string& file);
+    void node(nlohmann::json& j, const std::string& file, const std::string& parentPath, int depth);
+    void expandTemplate(nlohmann::json& j, const std::string& name, const std::string& file, const std::string& parentPath,
+                        const std::string& path, int depth);
+    void nodeBody(nlohmann::json& j, const std::string& name, const std::string& file, const std::string& path, int depth);
+    void component(nlohmann::json& cj, const std::string& file, const std::string& path);
+    void override(nlohmann::json& o, const std::string& file, const std::string& path);
+    int fieldsOf(nlohmann::json& fields, std::string where, const TypeInfo* type);
+    void error(std::string line);
+    void step(ProtoStep::Kind kind, std::size_t index);
+
+    const Registry& registry_;
+    TemplateShelf& templates_;
+    ScenePrototype out_;
+    int nodesBuilt_ = 0;     // nodes of the scene so far
+    bool stopped_ = false;   // a bound was met: nothing more is built
+};
+
+} // namespace gw
