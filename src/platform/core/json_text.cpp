@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
-#include <set>
 #include <vector>
 
 namespace gw {
@@ -39,34 +38,44 @@ private:
     std::size_t* mark_ = nullptr;
 };
 
-// The library's tree builder, with the checks of content files on top.
-class CheckedBuilder : public nlohmann::detail::json_sax_dom_parser<Json> {
-    using Base = nlohmann::detail::json_sax_dom_parser<Json>;
-
+// Builds the tree from the parser's events, with the checks of content files on top: a key
+// given twice in one object is found in the object being built, nesting is the depth of the stack.
+class CheckedBuilder {
 public:
-    CheckedBuilder(Json& out, const std::size_t& mark) : Base(out, false), mark_(mark) {}
+    CheckedBuilder(Json& out, const std::size_t& mark) : root_(out), mark_(mark) {}
 
-    bool start_object(std::size_t n) {
+    bool null() { put(nullptr); return true; }
+    bool boolean(bool v) { put(v); return true; }
+    bool number_integer(Json::number_integer_t v) { put(v); return true; }
+    bool number_unsigned(Json::number_unsigned_t v) { put(v); return true; }
+    bool number_float(Json::number_float_t v, const std::string&) { put(v); return true; }
+    bool string(std::string& v) { put(std::move(v)); return true; }
+    bool binary(Json::binary_t& v) { put(std::move(v)); return true; }
+
+    bool start_object(std::size_t) {
         if (!enter()) return false;
-        keys_.emplace_back();
-        return Base::start_object(n);
+        stack_.push_back(put(Json::value_t::object));
+        return true;
     }
     bool end_object() {
-        keys_.pop_back();
-        frames_.pop_back();
-        return Base::end_object();
+        stack_.pop_back();
+        return true;
     }
-    bool start_array(std::size_t n) {
+    bool start_array(std::size_t) {
         if (!enter()) return false;
-        return Base::start_array(n);
+        stack_.push_back(put(Json::value_t::array));
+        return true;
     }
     bool end_array() {
-        frames_.pop_back();
-        return Base::end_array();
+        stack_.pop_back();
+        return true;
     }
     bool key(std::string& k) {
-        if (!keys_.back().insert(k).second) return stop(mark_, "key '" + printable(k) + "' given twice in one object");
-        return Base::key(k);
+        auto& members = stack_.back()->get_ref<Json::object_t&>();
+        auto [at, added] = members.try_emplace(k);
+        if (!added) return stop(mark_, "key '" + printable(k) + "' given twice in one object");
+        slot_ = &at->second;
+        return true;
     }
     template <class Exception> bool parse_error(std::size_t position, const std::string&, const Exception& e) {
         // The library's number overflow error has its own id; everything else is a syntax error.
@@ -78,9 +87,23 @@ public:
     const std::optional<std::pair<std::size_t, std::string>>& error() const { return error_; }
 
 private:
+    // The new value's place: the root, the end of the open list, or the member of the last key.
+    template <class Value> Json* put(Value&& v) {
+        if (stack_.empty()) {
+            root_ = Json(std::forward<Value>(v));
+            return &root_;
+        }
+        Json& open = *stack_.back();
+        if (open.is_array()) {
+            auto& items = open.get_ref<Json::array_t&>();
+            items.emplace_back(std::forward<Value>(v));
+            return &items.back();
+        }
+        *slot_ = Json(std::forward<Value>(v));
+        return slot_;
+    }
     bool enter() {
-        frames_.push_back(true);
-        if (static_cast<int>(frames_.size()) > kMaxJsonNesting)
+        if (static_cast<int>(stack_.size()) + 1 > kMaxJsonNesting)
             return stop(mark_, "lists and objects nested more than " + std::to_string(kMaxJsonNesting) + " deep");
         return true;
     }
@@ -100,9 +123,10 @@ private:
         return out;
     }
 
+    Json& root_;
     const std::size_t& mark_;
-    std::vector<bool> frames_;
-    std::vector<std::set<std::string>> keys_;
+    std::vector<Json*> stack_;     // the open lists and objects
+    Json* slot_ = nullptr;         // the member the last key made
     std::optional<std::pair<std::size_t, std::string>> error_;
 };
 

@@ -30,17 +30,51 @@ bool readVec3(const Json& j, Vec3& out) {
     return true;
 }
 
-bool isNodeKey(const std::string& k) {
-    static const char* const keys[] = {"name", "tag", "active", "position", "rotation", "scale", "template", "components", "children", "override"};
-    return std::any_of(std::begin(keys), std::end(keys), [&](const char* key) { return k == key; });
-}
+} // namespace
+
+// The keys a node object may have, found in one pass over its members.
+struct NodeKeys {
+    Json* name = nullptr;
+    Json* tag = nullptr;
+    Json* active = nullptr;
+    Json* position = nullptr;
+    Json* rotation = nullptr;
+    Json* scale = nullptr;
+    Json* templ = nullptr;
+    Json* components = nullptr;
+    Json* children = nullptr;
+    Json* override = nullptr;
+    std::vector<const std::string*> unknown;   // in key order
+
+    explicit NodeKeys(Json& j) {
+        for (auto& [k, v] : j.get_ref<Json::object_t&>()) {
+            if (Json** slot = slotOf(k)) *slot = &v;
+            else unknown.push_back(&k);
+        }
+    }
+    Json** slotOf(const std::string& k) {
+        switch (k.size()) {
+        case 3: return k == "tag" ? &tag : nullptr;
+        case 4: return k == "name" ? &name : nullptr;
+        case 5: return k == "scale" ? &scale : nullptr;
+        case 6: return k == "active" ? &active : nullptr;
+        case 8:
+            if (k == "position") return &position;
+            if (k == "rotation") return &rotation;
+            if (k == "template") return &templ;
+            if (k == "children") return &children;
+            if (k == "override") return &override;
+            return nullptr;
+        case 10: return k == "components" ? &components : nullptr;
+        default: return nullptr;
+        }
+    }
+};
+
+namespace {
 
 bool isBuiltInSky(const std::string& s) { return s == "Snow" || s == "Desert" || s == "Day"; }
 
-const std::string& shown(const std::string& s, std::string& buffer) {
-    buffer = showControlBytes(s);
-    return buffer;
-}
 std::string shown(const std::string& s) { return showControlBytes(s); }
 
 } // namespace
@@ -110,24 +144,23 @@ void SceneCompiler::node(Json& j, const std::string& file, const std::string& pa
         stopped_ = true;
         return;
     }
-    if (!j.contains("name") || !j["name"].is_string() || j["name"].get_ref<const std::string&>().empty()) {
+    NodeKeys keys(j);
+    if (!keys.name || !keys.name->is_string() || keys.name->get_ref<const std::string&>().empty()) {
         error(file + ":" + parentPath + "/?: node needs a \"name\" that is a non-empty string");
         return;
     }
-    std::string name = j["name"].get<std::string>();
+    std::string name = keys.name->get<std::string>();
     std::string path = parentPath + "/" + shown(name);
     if (name.find('/') != std::string::npos) { error(file + ":" + path + ": no \"/\" in node names"); return; }
     if (name.find('\0') != std::string::npos) { error(file + ":" + path + ": no NUL in node names"); return; }
-    std::string buffer;
-    for (auto& [k, v] : j.items())
-        if (!isNodeKey(k)) error(file + ":" + path + ": unknown node key '" + shown(k, buffer) + "'");
+    for (const std::string* k : keys.unknown) error(file + ":" + path + ": unknown node key '" + shown(*k) + "'");
 
-    if (j.contains("template")) {
-        if (!j["template"].is_string()) { error(file + ":" + path + ": \"template\" must be a name"); return; }
+    if (keys.templ) {
+        if (!keys.templ->is_string()) { error(file + ":" + path + ": \"template\" must be a name"); return; }
         expandTemplate(j, name, file, parentPath, path, depth);
         return;
     }
-    nodeBody(j, name, file, path, depth);
+    nodeBody(keys, name, file, path, depth);
 }
 
 // A template's tree first; this node's own keys win, its components and children come after.
@@ -169,7 +202,7 @@ void SceneCompiler::expandTemplate(Json& j, const std::string& name, const std::
     node(merged, tfile, parentPath, depth + 1);
 }
 
-void SceneCompiler::nodeBody(Json& j, const std::string& name, const std::string& file, const std::string& path, int depth) {
+void SceneCompiler::nodeBody(NodeKeys& keys, const std::string& name, const std::string& file, const std::string& path, int depth) {
     if (++nodesBuilt_ > SceneLoader::kMaxSceneNodes) {
         error(file + ":" + path + ": more than " + std::to_string(SceneLoader::kMaxSceneNodes) +
               " nodes in one scene (templates that include each other many times?)");
@@ -182,71 +215,80 @@ void SceneCompiler::nodeBody(Json& j, const std::string& name, const std::string
     step(ProtoStep::Kind::Node, index);
     auto own = [&]() -> ProtoNode& { return out_.nodes[index]; };
 
-    if (j.contains("tag")) {
-        if (j["tag"].is_string()) own().tag = j["tag"].get<std::string>();
+    if (keys.tag) {
+        if (keys.tag->is_string()) own().tag = keys.tag->get<std::string>();
         else error(file + ":" + path + ": \"tag\" must be a string");
     }
-    if (j.contains("active")) {
-        if (j["active"].is_boolean()) own().active = j["active"].get<bool>();
+    if (keys.active) {
+        if (keys.active->is_boolean()) own().active = keys.active->get<bool>();
         else error(file + ":" + path + ": \"active\" must be true or false");
     }
     Vec3 v;
-    if (j.contains("position")) {
-        if (readVec3(j["position"], v)) own().position = v;
+    if (keys.position) {
+        if (readVec3(*keys.position, v)) own().position = v;
         else error(file + ":" + path + ": \"position\" must be [x, y, z]");
     }
-    if (j.contains("rotation")) {
-        if (readVec3(j["rotation"], v)) own().rotation = eulerToQuat(v);
+    if (keys.rotation) {
+        if (readVec3(*keys.rotation, v)) own().rotation = eulerToQuat(v);
         else error(file + ":" + path + ": \"rotation\" must be [x, y, z]");
     }
-    if (j.contains("scale")) {
-        if (!readVec3(j["scale"], v)) error(file + ":" + path + ": \"scale\" must be [x, y, z]");
+    if (keys.scale) {
+        if (!readVec3(*keys.scale, v)) error(file + ":" + path + ": \"scale\" must be [x, y, z]");
         else if (v.x < 0 || v.y < 0 || v.z < 0) error(file + ":" + path + ": \"scale\" must not be negative");
         else own().scale = v;
     }
 
-    Json empty = Json::array();
-    Json& comps = j.contains("components") ? j["components"] : empty;
-    if (!comps.is_array()) error(file + ":" + path + ": \"components\" must be a list");
-    else
-        for (auto& cj : comps) component(cj, file, path);
-
-    Json& kids = j.contains("children") ? j["children"] : empty;
-    if (!kids.is_array()) error(file + ":" + path + ": \"children\" must be a list");
-    else
-        for (auto& kj : kids) node(kj, file, path, depth + 1);
-
+    if (Json* comps = keys.components) {
+        if (!comps->is_array()) error(file + ":" + path + ": \"components\" must be a list");
+        else
+            for (auto& cj : *comps) component(cj, file, path);
+    }
+    if (Json* kids = keys.children) {
+        if (!kids->is_array()) error(file + ":" + path + ": \"children\" must be a list");
+        else
+            for (auto& kj : *kids) node(kj, file, path, depth + 1);
+    }
     // Overrides set fields of components inside the template, after their own fields.
-    Json& ov = j.contains("override") ? j["override"] : empty;
-    if (!ov.is_array()) error(file + ":" + path + ": \"override\" must be a list");
-    else
-        for (auto& o : ov) override(o, file, path);
+    if (Json* ov = keys.override) {
+        if (!ov->is_array()) error(file + ":" + path + ": \"override\" must be a list");
+        else
+            for (auto& o : *ov) override(o, file, path);
+    }
     step(ProtoStep::Kind::EndNode, 0);
 }
 
 void SceneCompiler::component(Json& cj, const std::string& file, const std::string& path) {
-    if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+    Json* typeName = nullptr;
+    Json* enabled = nullptr;
+    Json* fields = nullptr;
+    std::vector<const std::string*> unknown;
+    if (cj.is_object())
+        for (auto& [k, v] : cj.get_ref<Json::object_t&>()) {
+            if (k == "type") typeName = &v;
+            else if (k == "enabled") enabled = &v;
+            else if (k == "fields") fields = &v;
+            else unknown.push_back(&k);
+        }
+    if (!typeName || !typeName->is_string()) {
         error(file + ":" + path + ": a component needs \"type\"");
         return;
     }
-    std::string type = cj["type"].get<std::string>();
-    for (auto& [k, val] : cj.items())
-        if (k != "type" && k != "enabled" && k != "fields")
-            error(file + ":" + path + ": " + shown(type) + ": unknown component key '" + shown(k) + "'");
+    const std::string& type = typeName->get_ref<const std::string&>();
+    for (const std::string* k : unknown) error(file + ":" + path + ": " + shown(type) + ": unknown component key '" + shown(*k) + "'");
     const TypeInfo* info = registry_.find(type);
     if (!info) { error(file + ":" + path + ": unknown component type '" + shown(type) + "'"); return; }
     ProtoComponent c;
     c.type = info;
-    if (cj.contains("enabled")) {
-        if (cj["enabled"].is_boolean()) c.enabled = cj["enabled"].get<bool>();
+    if (enabled) {
+        if (enabled->is_boolean()) c.enabled = enabled->get<bool>();
         else error(file + ":" + path + ": " + type + ": \"enabled\" must be true or false");
     }
     std::size_t index = out_.components.size();
     out_.components.push_back(c);
     step(ProtoStep::Kind::Component, index);
-    if (cj.contains("fields")) {
-        if (!cj["fields"].is_object()) error(file + ":" + path + ": " + type + ": \"fields\" must be an object");
-        else out_.components[index].fields = fieldsOf(cj["fields"], file + ":" + path, info);
+    if (fields) {
+        if (!fields->is_object()) error(file + ":" + path + ": " + type + ": \"fields\" must be an object");
+        else out_.components[index].fields = fieldsOf(*fields, file + ":" + path, info);
     }
 }
 

@@ -12,6 +12,7 @@ namespace gw {
 
 class Registry;
 class TemplateShelf;
+struct NodeKeys;
 
 class SceneCompiler {
 public:
@@ -25,7 +26,7 @@ private:
     void node(nlohmann::json& j, const std::string& file, const std::string& parentPath, int depth);
     void expandTemplate(nlohmann::json& j, const std::string& name, const std::string& file, const std::string& parentPath,
                         const std::string& path, int depth);
-    void nodeBody(nlohmann::json& j, const std::string& name, const std::string& file, const std::string& path, int depth);
+    void nodeBody(NodeKeys& keys, const std::string& name, const std::string& file, const std::string& path, int depth);
     void component(nlohmann::json& cj, const std::string& file, const std::string& path);
     void override(nlohmann::json& o, const std::string& file, const std::string& path);
     int fieldsOf(nlohmann::json& fields, std::string where, const TypeInfo* type);

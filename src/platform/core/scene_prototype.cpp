@@ -66,6 +66,7 @@ bool ScenePrototype::build(Engine& engine, Scene& scene, std::vector<std::string
     if (sky) scene.sky = *sky;
 
     std::vector<PendingFields> pending;
+    pending.reserve(fields.size());
     std::vector<Node*> open;   // the node being built and its ancestors
     for (const ProtoStep& s : steps) {
         bool inNode = !open.empty();
