@@ -63,7 +63,10 @@ public:
     }
     bool start_array(std::size_t) {
         if (!enter()) return false;
-        stack_.push_back(put(Json::value_t::array));
+        Json* list = put(Json::value_t::array);
+        // Most lists of content are vectors of three: one allocation instead of three.
+        list->get_ref<Json::array_t&>().reserve(4);
+        stack_.push_back(list);
         return true;
     }
     bool end_array() {
@@ -130,21 +133,34 @@ private:
     std::optional<std::pair<std::size_t, std::string>> error_;
 };
 
+template <class Iterator> bool parseWith(Iterator first, Iterator last, CheckedBuilder& builder) {
+    try {
+        return Json::sax_parse(first, last, &builder) && !builder.failed();
+    } catch (const Json::exception&) {
+        return false;
+    }
+}
+
 } // namespace
 
 std::optional<JsonTextError> parseJsonText(std::string_view text, Json& out) {
+    {
+        // Most texts are valid: read them once without keeping track of the place.
+        std::size_t unused = 0;
+        Json result;
+        CheckedBuilder builder(result, unused);
+        if (parseWith(text.data(), text.data() + text.size(), builder)) {
+            out = std::move(result);
+            return std::nullopt;
+        }
+    }
+    // Read again, marking the place, to say where reading stopped.
     std::size_t mark = 0;
     Json result;
     CheckedBuilder builder(result, mark);
     const char* begin = text.data();
     MarkingIterator first(begin, begin, &mark), last(begin, begin + text.size(), &mark);
-    bool ok = false;
-    try {
-        ok = Json::sax_parse(first, last, &builder) && !builder.failed();
-    } catch (const Json::exception&) {
-        ok = false;
-    }
-    if (ok) {
+    if (parseWith(first, last, builder)) {
         out = std::move(result);
         return std::nullopt;
     }

@@ -149,7 +149,8 @@ void SceneCompiler::node(Json& j, const std::string& file, const std::string& pa
         error(file + ":" + parentPath + "/?: node needs a \"name\" that is a non-empty string");
         return;
     }
-    std::string name = keys.name->get<std::string>();
+    // The document dies with the compile: its strings move into the prototype.
+    std::string name = std::move(keys.name->get_ref<std::string&>());
     std::string path = parentPath + "/" + shown(name);
     if (name.find('/') != std::string::npos) { error(file + ":" + path + ": no \"/\" in node names"); return; }
     if (name.find('\0') != std::string::npos) { error(file + ":" + path + ": no NUL in node names"); return; }
@@ -160,7 +161,7 @@ void SceneCompiler::node(Json& j, const std::string& file, const std::string& pa
         expandTemplate(j, name, file, parentPath, path, depth);
         return;
     }
-    nodeBody(keys, name, file, path, depth);
+    nodeBody(keys, std::move(name), file, path, depth);
 }
 
 // A template's tree first; this node's own keys win, its components and children come after.
@@ -202,7 +203,7 @@ void SceneCompiler::expandTemplate(Json& j, const std::string& name, const std::
     node(merged, tfile, parentPath, depth + 1);
 }
 
-void SceneCompiler::nodeBody(NodeKeys& keys, const std::string& name, const std::string& file, const std::string& path, int depth) {
+void SceneCompiler::nodeBody(NodeKeys& keys, std::string name, const std::string& file, const std::string& path, int depth) {
     if (++nodesBuilt_ > SceneLoader::kMaxSceneNodes) {
         error(file + ":" + path + ": more than " + std::to_string(SceneLoader::kMaxSceneNodes) +
               " nodes in one scene (templates that include each other many times?)");
@@ -211,7 +212,7 @@ void SceneCompiler::nodeBody(NodeKeys& keys, const std::string& name, const std:
     }
     std::size_t index = out_.nodes.size();
     out_.nodes.emplace_back();
-    out_.nodes[index].name = name;
+    out_.nodes[index].name = std::move(name);
     step(ProtoStep::Kind::Node, index);
     auto own = [&]() -> ProtoNode& { return out_.nodes[index]; };
 
@@ -288,7 +289,7 @@ void SceneCompiler::component(Json& cj, const std::string& file, const std::stri
     step(ProtoStep::Kind::Component, index);
     if (fields) {
         if (!fields->is_object()) error(file + ":" + path + ": " + type + ": \"fields\" must be an object");
-        else out_.components[index].fields = fieldsOf(*fields, file + ":" + path, info);
+        else out_.components[index].fields = fieldsOf(*fields, file, path, info);
     }
 }
 
@@ -301,17 +302,27 @@ void SceneCompiler::override(Json& o, const std::string& file, const std::string
     ProtoOverride ov;
     ov.path = o["path"].get<std::string>();
     ov.type = o["type"].get<std::string>();
-    ov.where = file + ":" + path;
+    ov.file = fileIndex(file);
+    ov.nodePath = path;
     // The component is found in the built tree, so its fields are looked up then.
-    if (o.contains("fields")) ov.fields = fieldsOf(o["fields"], file + ":" + path + "/" + ov.path, nullptr);
+    if (o.contains("fields")) ov.fields = fieldsOf(o["fields"], file, path + "/" + ov.path, nullptr);
     out_.overrides.push_back(std::move(ov));
     step(ProtoStep::Kind::Override, out_.overrides.size() - 1);
 }
 
-int SceneCompiler::fieldsOf(Json& fields, std::string where, const TypeInfo* type) {
+std::uint32_t SceneCompiler::fileIndex(const std::string& file) {
+    auto& files = out_.files;
+    for (std::size_t i = files.size(); i-- > 0;)
+        if (files[i] == file) return static_cast<std::uint32_t>(i);
+    files.push_back(file);
+    return static_cast<std::uint32_t>(files.size() - 1);
+}
+
+int SceneCompiler::fieldsOf(Json& fields, const std::string& file, std::string nodePath, const TypeInfo* type) {
     if (fields.empty()) return -1;
     ProtoFields f;
-    f.where = std::move(where);
+    f.file = fileIndex(file);
+    f.nodePath = std::move(nodePath);
     f.resolved = type != nullptr;
     f.values.reserve(fields.size());
     for (auto& [k, v] : fields.items()) f.values.push_back({type ? type->field(k) : nullptr, k, std::move(v)});

@@ -2,6 +2,7 @@
 // Turns a parsed scene file into a ScenePrototype: expands templates, checks every key and value
 // that needs no built tree (names, tags, vectors, component types, list shapes, the bounds on
 // nesting and node count) and keeps the error lines where a build meets them.
+#include <cstdint>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -26,10 +27,11 @@ private:
     void node(nlohmann::json& j, const std::string& file, const std::string& parentPath, int depth);
     void expandTemplate(nlohmann::json& j, const std::string& name, const std::string& file, const std::string& parentPath,
                         const std::string& path, int depth);
-    void nodeBody(NodeKeys& keys, const std::string& name, const std::string& file, const std::string& path, int depth);
+    void nodeBody(NodeKeys& keys, std::string name, const std::string& file, const std::string& path, int depth);
     void component(nlohmann::json& cj, const std::string& file, const std::string& path);
     void override(nlohmann::json& o, const std::string& file, const std::string& path);
-    int fieldsOf(nlohmann::json& fields, std::string where, const TypeInfo* type);
+    int fieldsOf(nlohmann::json& fields, const std::string& file, std::string nodePath, const TypeInfo* type);
+    std::uint32_t fileIndex(const std::string& file);
     void error(std::string line);
     void step(ProtoStep::Kind kind, std::size_t index);
 

@@ -31,15 +31,17 @@ void applyNode(const ProtoNode& p, Node& node) {
 }
 
 // Fields last: every path of the scene can be resolved now.
-void setFields(Engine& engine, const std::vector<PendingFields>& pending, std::vector<std::string>& errors) {
+void setFields(Engine& engine, const std::vector<std::string>& files, const std::vector<PendingFields>& pending,
+               std::vector<std::string>& errors) {
     using Json = nlohmann::json;
     for (auto& p : pending) {
         const TypeInfo* t = p.component->type();
+        auto node = [&] { return files[p.fields->file] + ":" + p.fields->nodePath + ": " + t->name; };
         for (auto& v : p.fields->values) {
             const FieldInfo* f = p.fields->resolved ? v.info : t->field(v.name);
-            auto where = [&] { return p.fields->where + ": " + t->name + ": field '" + v.name + "': "; };
+            auto where = [&] { return node() + ": field '" + v.name + "': "; };
             if (!f) {
-                errors.push_back(p.fields->where + ": " + t->name + ": unknown field '" + showControlBytes(v.name) + "'");
+                errors.push_back(node() + ": unknown field '" + showControlBytes(v.name) + "'");
                 continue;
             }
             if (f->readOnly || !f->set) { errors.push_back(where() + "is read-only"); continue; }
@@ -98,13 +100,14 @@ bool ScenePrototype::build(Engine& engine, Scene& scene, std::vector<std::string
             if (!inNode) { engine.log().warn("scene prototype: an override outside any node, skipped"); break; }
             const ProtoOverride& o = overrides[s.index];
             Node* target = engine.resolve(open.back(), o.path);
+            auto where = [&] { return files[o.file] + ":" + o.nodePath; };
             if (!target) {
-                errors.push_back(o.where + ": override path '" + o.path + "' resolves to nothing");
+                errors.push_back(where() + ": override path '" + o.path + "' resolves to nothing");
                 break;
             }
             Component* c = target->componentOfType(o.type);
             if (!c) {
-                errors.push_back(o.where + ": override '" + o.path + "' has no " + o.type);
+                errors.push_back(where() + ": override '" + o.path + "' has no " + o.type);
                 break;
             }
             if (o.fields >= 0) pending.push_back({c, &fields[static_cast<std::size_t>(o.fields)]});
@@ -112,7 +115,7 @@ bool ScenePrototype::build(Engine& engine, Scene& scene, std::vector<std::string
         }
         }
     }
-    setFields(engine, pending, errors);
+    setFields(engine, files, pending, errors);
     return errors.size() == before;
 }
 

@@ -25,7 +25,8 @@ struct ProtoFields {
         std::string name;
         nlohmann::json value;
     };
-    std::string where;                     // "FILE:NODEPATH" for error lines
+    std::uint32_t file = 0;                // index into ScenePrototype::files
+    std::string nodePath;                  // error lines name "FILE:NODEPATH"
     bool resolved = false;                 // info looked up already (nullptr = no such field)
     std::vector<Value> values;             // in the file's key order
 };
@@ -49,7 +50,8 @@ struct ProtoComponent {
 struct ProtoOverride {
     std::string path;
     std::string type;
-    std::string where;                     // "FILE:NODEPATH" of the node holding the override
+    std::uint32_t file = 0;                // index into ScenePrototype::files
+    std::string nodePath;                  // of the node holding the override
     int fields = -1;
 };
 
@@ -62,6 +64,7 @@ struct ProtoStep {
 struct ScenePrototype {
     std::optional<std::string> unusable;   // the file cannot be built at all: the one error line
     std::vector<std::string> errorLines;   // texts of the Error steps
+    std::vector<std::string> files;        // the scene file and the templates it uses, as errors name them
     std::map<std::string, MaterialDef> materials;
     std::optional<std::string> sky;
     std::vector<ProtoNode> nodes;
