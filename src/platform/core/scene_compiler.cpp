@@ -99,7 +99,10 @@ ScenePrototype SceneCompiler::compile(Json& j, const std::string& fname) {
     Json& nodes = j.contains("nodes") ? j["nodes"] : empty;
     if (!nodes.is_array()) error(fname + ": \"nodes\" must be a list");
     else
-        for (auto& nj : nodes) node(nj, fname, "", 0);
+        for (auto& nj : nodes) {
+            node(nj, fname, "", 0);
+            nj = nullptr;   // its memory serves the prototype and the scene
+        }
     out_.steps.shrink_to_fit();
     return std::move(out_);
 }
@@ -247,7 +250,10 @@ void SceneCompiler::nodeBody(NodeKeys& keys, std::string name, const std::string
     if (Json* kids = keys.children) {
         if (!kids->is_array()) error(file + ":" + path + ": \"children\" must be a list");
         else
-            for (auto& kj : *kids) node(kj, file, path, depth + 1);
+            for (auto& kj : *kids) {
+                node(kj, file, path, depth + 1);
+                kj = nullptr;
+            }
     }
     // Overrides set fields of components inside the template, after their own fields.
     if (Json* ov = keys.override) {
