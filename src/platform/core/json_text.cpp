@@ -42,15 +42,15 @@ private:
 // given twice in one object is found in the object being built, nesting is the depth of the stack.
 class CheckedBuilder {
 public:
-    CheckedBuilder(Json& out, const std::size_t& mark) : root_(out), mark_(mark) {}
+    CheckedBuilder(Json& out, const std::size_t& mark, const ListStream* stream = nullptr) : root_(out), mark_(mark), stream_(stream) {}
 
-    bool null() { put(nullptr); return true; }
-    bool boolean(bool v) { put(v); return true; }
-    bool number_integer(Json::number_integer_t v) { put(v); return true; }
-    bool number_unsigned(Json::number_unsigned_t v) { put(v); return true; }
-    bool number_float(Json::number_float_t v, const std::string&) { put(v); return true; }
-    bool string(std::string& v) { put(std::move(v)); return true; }
-    bool binary(Json::binary_t& v) { put(std::move(v)); return true; }
+    bool null() { put(nullptr); return completed(); }
+    bool boolean(bool v) { put(v); return completed(); }
+    bool number_integer(Json::number_integer_t v) { put(v); return completed(); }
+    bool number_unsigned(Json::number_unsigned_t v) { put(v); return completed(); }
+    bool number_float(Json::number_float_t v, const std::string&) { put(v); return completed(); }
+    bool string(std::string& v) { put(std::move(v)); return completed(); }
+    bool binary(Json::binary_t& v) { put(std::move(v)); return completed(); }
 
     bool start_object(std::size_t) {
         if (!enter()) return false;
@@ -59,25 +59,27 @@ public:
     }
     bool end_object() {
         stack_.pop_back();
-        return true;
+        return completed();
     }
     bool start_array(std::size_t) {
         if (!enter()) return false;
         Json* list = put(Json::value_t::array);
         // Most lists of content are vectors of three: one allocation instead of three.
         list->get_ref<Json::array_t&>().reserve(4);
+        if (stream_ && stack_.size() == 1 && stack_[0]->is_object() && lastKey_ == stream_->key) streamed_ = list;
         stack_.push_back(list);
         return true;
     }
     bool end_array() {
         stack_.pop_back();
-        return true;
+        return completed();
     }
     bool key(std::string& k) {
         auto& members = stack_.back()->get_ref<Json::object_t&>();
         auto [at, added] = members.try_emplace(k);
         if (!added) return stop(mark_, "key '" + printable(k) + "' given twice in one object");
         slot_ = &at->second;
+        if (stream_ && stack_.size() == 1) lastKey_ = k;
         return true;
     }
     template <class Exception> bool parse_error(std::size_t position, const std::string&, const Exception& e) {
@@ -90,6 +92,15 @@ public:
     const std::optional<std::pair<std::size_t, std::string>>& error() const { return error_; }
 
 private:
+    // A value just ended; an element of the streamed list goes to its taker.
+    bool completed() {
+        if (!streamed_ || stack_.size() != 2 || stack_[1] != streamed_) return true;
+        auto& items = streamed_->get_ref<Json::array_t&>();
+        if (items.empty()) return true;
+        stream_->take(items.back());
+        items.pop_back();
+        return true;
+    }
     // The new value's place: the root, the end of the open list, or the member of the last key.
     template <class Value> Json* put(Value&& v) {
         if (stack_.empty()) {
@@ -130,6 +141,9 @@ private:
     const std::size_t& mark_;
     std::vector<Json*> stack_;     // the open lists and objects
     Json* slot_ = nullptr;         // the member the last key made
+    const ListStream* stream_;
+    std::string lastKey_;          // the last key of the outermost object, while streaming
+    Json* streamed_ = nullptr;     // the list whose elements go to stream_->take
     std::optional<std::pair<std::size_t, std::string>> error_;
 };
 
@@ -143,12 +157,12 @@ template <class Iterator> bool parseWith(Iterator first, Iterator last, CheckedB
 
 } // namespace
 
-std::optional<JsonTextError> parseJsonText(std::string_view text, Json& out) {
+std::optional<JsonTextError> parseJsonText(std::string_view text, Json& out, const ListStream* stream) {
     {
         // Most texts are valid: read them once without keeping track of the place.
         std::size_t unused = 0;
         Json result;
-        CheckedBuilder builder(result, unused);
+        CheckedBuilder builder(result, unused, stream);
         if (parseWith(text.data(), text.data() + text.size(), builder)) {
             out = std::move(result);
             return std::nullopt;
@@ -172,7 +186,19 @@ std::optional<JsonTextError> parseJsonText(std::string_view text, Json& out) {
     return error;
 }
 
-bool readJsonFile(const std::filesystem::path& file, Json& out, std::string& error) {
+void releaseJson(Json& tree) {
+    if (tree.is_object()) {
+        auto& members = tree.get_ref<Json::object_t&>();
+        for (auto& member : members) releaseJson(member.second);
+        members.clear();
+    } else if (tree.is_array()) {
+        auto& items = tree.get_ref<Json::array_t&>();
+        for (auto& item : items) releaseJson(item);
+        items.clear();
+    }
+}
+
+bool readJsonFile(const std::filesystem::path& file, Json& out, std::string& error, const ListStream* stream) {
     std::ifstream in(file, std::ios::binary);
     if (!in) { error = "cannot read the file"; return false; }
     std::string text;
@@ -183,7 +209,7 @@ bool readJsonFile(const std::filesystem::path& file, Json& out, std::string& err
     }
     char buffer[1 << 16];
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0) text.append(buffer, static_cast<std::size_t>(in.gcount()));
-    if (auto e = parseJsonText(text, out)) {
+    if (auto e = parseJsonText(text, out, stream)) {
         error = e->describe();
         return false;
     }

@@ -77,6 +77,12 @@ bool isBuiltInSky(const std::string& s) { return s == "Snow" || s == "Desert" ||
 
 std::string shown(const std::string& s) { return showControlBytes(s); }
 
+void appendShown(std::string& out, const std::string& s) {
+    bool plain = std::all_of(s.begin(), s.end(), [](unsigned char c) { return c >= 0x20 && c != 0x7f; });
+    if (plain) out += s;
+    else out += showControlBytes(s);
+}
+
 } // namespace
 
 void SceneCompiler::error(std::string line) {
@@ -86,19 +92,35 @@ void SceneCompiler::error(std::string line) {
 
 void SceneCompiler::step(ProtoStep::Kind kind, std::size_t index) { out_.steps.push_back({kind, static_cast<std::uint32_t>(index)}); }
 
-ScenePrototype SceneCompiler::compile(Json& j, const std::string& fname) {
+void SceneCompiler::begin(const std::string& file) {
     out_ = ScenePrototype{};
+    file_ = file;
+    streamed_ = 0;
     nodesBuilt_ = 0;
     stopped_ = false;
+}
+
+void SceneCompiler::streamNode(Json& nj) {
+    ++streamed_;
+    node(nj, file_, "", 0);
+}
+
+ScenePrototype SceneCompiler::finish(Json& j) {
+    const std::string& fname = file_;
     if (!j.is_object()) {
-        out_.unusable = fname + ": a scene file holds one object";
-        return std::move(out_);
+        ScenePrototype bad;
+        bad.unusable = fname + ": a scene file holds one object";
+        return bad;
     }
+    // The scene's own errors go first: set the node steps so far aside.
+    std::vector<ProtoStep> nodeSteps;
+    nodeSteps.swap(out_.steps);
     sceneKeys(j, fname);
     Json empty = Json::array();
     Json& nodes = j.contains("nodes") ? j["nodes"] : empty;
     if (!nodes.is_array()) error(fname + ": \"nodes\" must be a list");
-    else
+    out_.steps.insert(out_.steps.end(), nodeSteps.begin(), nodeSteps.end());
+    if (nodes.is_array())
         for (auto& nj : nodes) {
             node(nj, fname, "", 0);
             nj = nullptr;   // its memory serves the prototype and the scene
@@ -154,7 +176,11 @@ void SceneCompiler::node(Json& j, const std::string& file, const std::string& pa
     }
     // The document dies with the compile: its strings move into the prototype.
     std::string name = std::move(keys.name->get_ref<std::string&>());
-    std::string path = parentPath + "/" + shown(name);
+    std::string path;
+    path.reserve(parentPath.size() + 1 + name.size());
+    path += parentPath;
+    path += '/';
+    appendShown(path, name);
     if (name.find('/') != std::string::npos) { error(file + ":" + path + ": no \"/\" in node names"); return; }
     if (name.find('\0') != std::string::npos) { error(file + ":" + path + ": no NUL in node names"); return; }
     for (const std::string* k : keys.unknown) error(file + ":" + path + ": unknown node key '" + shown(*k) + "'");
@@ -250,10 +276,7 @@ void SceneCompiler::nodeBody(NodeKeys& keys, std::string name, const std::string
     if (Json* kids = keys.children) {
         if (!kids->is_array()) error(file + ":" + path + ": \"children\" must be a list");
         else
-            for (auto& kj : *kids) {
-                node(kj, file, path, depth + 1);
-                kj = nullptr;
-            }
+            for (auto& kj : *kids) node(kj, file, path, depth + 1);
     }
     // Overrides set fields of components inside the template, after their own fields.
     if (Json* ov = keys.override) {

@@ -19,8 +19,15 @@ class SceneCompiler {
 public:
     SceneCompiler(const Registry& registry, TemplateShelf& templates) : registry_(registry), templates_(templates) {}
 
-    // scene is the parsed file (its values are moved into the prototype); file names it in errors.
-    ScenePrototype compile(nlohmann::json& scene, const std::string& file);
+    // A new prototype of the file (as error lines name it).
+    void begin(const std::string& file);
+    // One element of the scene's "nodes" list, read before the rest of the file (its values
+    // move into the prototype).
+    void streamNode(nlohmann::json& node);
+    std::size_t streamedNodes() const { return streamed_; }
+    // The rest of the parsed file: the scene's own keys, whose errors come before any node's, and
+    // the nodes not streamed.
+    ScenePrototype finish(nlohmann::json& scene);
 
 private:
     void sceneKeys(nlohmann::json& j, const std::string& file);
@@ -38,6 +45,8 @@ private:
     const Registry& registry_;
     TemplateShelf& templates_;
     ScenePrototype out_;
+    std::string file_;
+    std::size_t streamed_ = 0;
     int nodesBuilt_ = 0;     // nodes of the scene so far
     bool stopped_ = false;   // a bound was met: nothing more is built
 };

@@ -76,11 +76,25 @@ const ScenePrototype& SceneLoader::prototype(const fs::path& file) {
     if (it != prototypes_.end()) return *it->second;
     auto made = std::make_unique<ScenePrototype>();
     {
-        // The parsed document lives only while the prototype is made.
+        // The scene's nodes are compiled as they are read, so the parsed document never holds
+        // more than one of them, and the rest of it lives only while the prototype is made.
+        SceneCompiler compiler(engine_.registry(), templates_);
+        compiler.begin(fname);
+        ListStream nodes{"nodes", [&](Json& node) {
+                             compiler.streamNode(node);
+                             releaseJson(node);
+                         }};
         Json j;
         std::string err;
-        if (!readJsonFile(file, j, err)) made->unusable = fname + ": " + err;
-        else *made = SceneCompiler(engine_.registry(), templates_).compile(j, fname);
+        if (!readJsonFile(file, j, err, &nodes)) {
+            made->unusable = fname + ": " + err;
+        } else {
+            // A read that stopped half-way and was read again whole: compile it whole.
+            if (compiler.streamedNodes() > 0 && j.is_object() && j.contains("nodes") && j["nodes"].is_array() && !j["nodes"].empty())
+                compiler.begin(fname);
+            *made = compiler.finish(j);
+        }
+        releaseJson(j);
     }
     return *prototypes_.emplace(fname, std::move(made)).first->second;
 }
