@@ -1,13 +1,16 @@
 #pragma once
 // Builds scenes from a content folder: scenes.json (the scene list, first = start scene), scene
 // files and templates. Errors name the file, the node path and the field; names in them show
-// control bytes as \xNN.
+// control bytes as \xNN. Each scene file is read once per content folder opened: a build again
+// replays its kept prototype (scene_prototype.h), with the same tree and the same error lines.
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "platform/core/template_shelf.h"
 
 namespace gw {
 
@@ -15,6 +18,7 @@ class Engine;
 class Node;
 class Registry;
 struct Scene;
+struct ScenePrototype;
 
 class SceneLoader {
 public:
@@ -25,9 +29,11 @@ public:
     // one error line.
     static constexpr int kMaxSceneNodes = 100000;
 
-    explicit SceneLoader(Engine& engine) : engine_(engine) {}
+    explicit SceneLoader(Engine& engine);
+    ~SceneLoader();
 
-    // Reads DIR/scenes.json. Errors are appended as "FILE: message" lines.
+    // Reads DIR/scenes.json and forgets every file read before. Errors are appended as
+    // "FILE: message" lines.
     bool openContent(const std::filesystem::path& dir, std::vector<std::string>& errors);
     const std::vector<std::string>& sceneNames() const { return scenes_; }
     std::optional<std::string> canonicalName(const std::string& name) const;   // case-insensitive
@@ -40,17 +46,13 @@ public:
     static std::vector<std::string> check(const Registry& registry, const std::filesystem::path& dir);
 
 private:
-    struct Pending;
-    Node* buildNode(const nlohmann::json& j, Node* parent, const std::string& file, const std::string& parentPath,
-                    std::vector<Pending>& pending, std::vector<std::string>& errors, int depth);
-    bool loadTemplate(const std::string& name, const std::string& file, const std::string& nodePath,
-                      nlohmann::json& out, std::vector<std::string>& errors);
+    const ScenePrototype& prototype(const std::filesystem::path& file);
 
     Engine& engine_;
     std::filesystem::path dir_;
     std::vector<std::string> scenes_;
-    int nodesBuilt_ = 0;     // by the build under way
-    bool stopped_ = false;   // the build under way met a bound: nothing more is built
+    TemplateShelf templates_;
+    std::map<std::string, std::unique_ptr<const ScenePrototype>> prototypes_;   // by file name
 };
 
 } // namespace gw

@@ -1,5 +1,6 @@
 #include "platform/render/font_atlas.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -34,30 +35,32 @@ bool FontAtlas::load(const std::filesystem::path& file, std::string* error) {
     lineGap_ = gap * scale_;
 
     pixels_.assign(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);
+    glyphs_.clear();
+    undrawn_.clear();
+    changedFirst_ = changedEnd_ = 0;
     int penX = 1, penY = 1, rowHeight = 0;
+    // The box stb_truetype's distance field has: the glyph's bitmap box grown by the padding.
     auto bake = [&](char32_t cp) {
         int adv = 0, lsb = 0;
         stbtt_GetCodepointHMetrics(info, static_cast<int>(cp), &adv, &lsb);
         GlyphInfo g{};
         g.advance = adv * scale_;
-        int w = 0, h = 0, xoff = 0, yoff = 0;
-        unsigned char* sdf = stbtt_GetCodepointSDF(info, scale_, static_cast<int>(cp), kPadding, 128,
-                                                   128.f / kPadding, &w, &h, &xoff, &yoff);
-        if (sdf) {
+        int ix0 = 0, iy0 = 0, ix1 = 0, iy1 = 0;
+        stbtt_GetGlyphBitmapBoxSubpixel(info, stbtt_FindGlyphIndex(info, static_cast<int>(cp)), scale_, scale_, 0.f, 0.f, &ix0, &iy0,
+                                        &ix1, &iy1);
+        if (scale_ != 0 && ix0 != ix1 && iy0 != iy1) {
+            int w = ix1 - ix0 + 2 * kPadding, h = iy1 - iy0 + 2 * kPadding;
             if (penX + w + 1 > kAtlasSize) { penX = 1; penY += rowHeight + 1; rowHeight = 0; }
-            if (penY + h + 1 > kAtlasSize) { stbtt_FreeSDF(sdf, nullptr); return; }
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x)
-                    pixels_[static_cast<size_t>(penY + y) * kAtlasSize + static_cast<size_t>(penX + x)] = sdf[y * w + x];
-            stbtt_FreeSDF(sdf, nullptr);
+            if (penY + h + 1 > kAtlasSize) return;
             g.u0 = static_cast<float>(penX) / kAtlasSize;
             g.v0 = static_cast<float>(penY) / kAtlasSize;
             g.u1 = static_cast<float>(penX + w) / kAtlasSize;
             g.v1 = static_cast<float>(penY + h) / kAtlasSize;
-            g.x0 = static_cast<float>(xoff);
-            g.y0 = static_cast<float>(yoff);
+            g.x0 = static_cast<float>(ix0 - kPadding);
+            g.y0 = static_cast<float>(iy0 - kPadding);
             g.width = static_cast<float>(w);
             g.height = static_cast<float>(h);
+            undrawn_[cp] = Place{penX, penY};
             penX += w + 1;
             if (h > rowHeight) rowHeight = h;
         }
@@ -74,9 +77,39 @@ bool FontAtlas::load(const std::filesystem::path& file, std::string* error) {
 
 const GlyphInfo* FontAtlas::glyph(char32_t cp) const {
     auto it = glyphs_.find(cp);
-    if (it != glyphs_.end()) return &it->second;
-    it = glyphs_.find(U'?');
-    return it == glyphs_.end() ? nullptr : &it->second;
+    if (it == glyphs_.end()) it = glyphs_.find(U'?');
+    if (it == glyphs_.end()) return nullptr;
+    draw(it->first);
+    return &it->second;
+}
+
+void FontAtlas::draw(char32_t cp) const {
+    auto it = undrawn_.find(cp);
+    if (it == undrawn_.end()) return;
+    Place at = it->second;
+    undrawn_.erase(it);
+    const GlyphInfo& g = glyphs_.at(cp);
+    int w = 0, h = 0, xoff = 0, yoff = 0;
+    unsigned char* sdf = stbtt_GetCodepointSDF(fontInfo(info_), scale_, static_cast<int>(cp), kPadding, 128, 128.f / kPadding, &w, &h,
+                                               &xoff, &yoff);
+    if (!sdf) return;
+    // The field has the box placed at load; anything else would spill over its neighbours.
+    if (w == static_cast<int>(g.width) && h == static_cast<int>(g.height)) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                pixels_[static_cast<size_t>(at.y + y) * kAtlasSize + static_cast<size_t>(at.x + x)] = sdf[y * w + x];
+        if (changedFirst_ == changedEnd_) { changedFirst_ = at.y; changedEnd_ = at.y + h; }
+        else { changedFirst_ = std::min(changedFirst_, at.y); changedEnd_ = std::max(changedEnd_, at.y + h); }
+    }
+    stbtt_FreeSDF(sdf, nullptr);
+}
+
+bool FontAtlas::takeChangedRows(int& first, int& end) const {
+    if (changedFirst_ == changedEnd_) return false;
+    first = changedFirst_;
+    end = changedEnd_;
+    changedFirst_ = changedEnd_ = 0;
+    return true;
 }
 
 float FontAtlas::kerning(char32_t a, char32_t b) const {

@@ -2,6 +2,8 @@
 // DejaVu Sans rasterised with stb_truetype into one single-channel atlas of signed-distance
 // glyphs (Latin-1 and Latin Extended-A), so text stays sharp at any size and bold is a thicker
 // threshold of the same glyphs. Metrics are in pixels at kBasePixels; scale them by size/kBasePixels.
+// Every glyph's place in the atlas is fixed when the font loads; its distance field is drawn the
+// first time the glyph is asked for, so start-up does not pay for glyphs no text uses.
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -23,9 +25,11 @@ public:
     static constexpr int kAtlasSize = 1024;
     static constexpr int kPadding = 6;            // texels of distance field around each glyph
 
-    // Loads the font file and bakes the atlas; false with a reason in *error.
+    // Loads the font file and places every glyph in the atlas; false with a reason in *error.
     bool load(const std::filesystem::path& file, std::string* error);
-    const GlyphInfo* glyph(char32_t codepoint) const;   // '?' for a missing code point
+    const GlyphInfo* glyph(char32_t codepoint) const;   // '?' for a missing code point; drawn into the atlas
+    // The band of atlas rows drawn since the last call, [first, end); false when none was.
+    bool takeChangedRows(int& first, int& end) const;
     float kerning(char32_t a, char32_t b) const;
     float ascent() const { return ascent_; }
     float descent() const { return descent_; }        // negative
@@ -35,8 +39,13 @@ public:
 private:
     std::vector<unsigned char> file_;
     std::vector<unsigned char> info_;             // stbtt_fontinfo storage
+    struct Place { int x, y; };                    // top-left texel of a glyph not drawn yet
+    void draw(char32_t codepoint) const;
+
     std::map<char32_t, GlyphInfo> glyphs_;
-    std::vector<std::uint8_t> pixels_;
+    mutable std::map<char32_t, Place> undrawn_;
+    mutable std::vector<std::uint8_t> pixels_;
+    mutable int changedFirst_ = 0, changedEnd_ = 0;   // rows drawn since the last takeChangedRows
     float scale_ = 1, ascent_ = 0, descent_ = 0, lineGap_ = 0;
 };
 

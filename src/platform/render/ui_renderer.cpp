@@ -426,6 +426,13 @@ void UiRenderer::end() {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlas_);
+    // Glyphs are drawn into the atlas the first time a text uses them: send the rows that changed.
+    int firstRow = 0, endRow = 0;
+    if (font_ && font_->takeChangedRows(firstRow, endRow)) {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, firstRow, FontAtlas::kAtlasSize, endRow - firstRow, GL_RED, GL_UNSIGNED_BYTE,
+                        font_->pixels().data() + static_cast<size_t>(firstRow) * FontAtlas::kAtlasSize);
+    }
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(float)), vertices_.data(), GL_STREAM_DRAW);

@@ -89,5 +89,108 @@ TEST(SceneLoader, ImpossiblePhysicsValuesAreCheckErrors) {
     EXPECT_TRUE(anyContains(errors, ":/A: BoxVolume: field 'size': every side must be above 0"));
 }
 
+// ---- building again from the kept prototype -------------------------------------------------
+
+std::vector<std::string> errorLinesSince(const test::TestWorld& w, size_t& seen) {
+    std::vector<std::string> out;
+    auto& lines = w.engine->log().lines();
+    for (; seen < lines.size(); ++seen)
+        if (lines[seen].rfind("error: ", 0) == 0) out.push_back(lines[seen].substr(7));
+    return out;
+}
+
+// Names, poses, tags and renderer meshes of the whole scene, in tree order.
+std::string treeOf(test::TestWorld& w) {
+    std::string s;
+    w.engine->forEachNode([&](Node& n) {
+        s += n.path() + " " + n.tag() + (n.activeSelf() ? " on" : " off");
+        for (int i = 0; i < 3; ++i) s += " " + std::to_string(n.localPosition()[i]) + " " + std::to_string(n.localScale()[i]);
+        for (int i = 0; i < 4; ++i) s += " " + std::to_string(n.localRotation()[i]);
+        if (auto* r = n.get<MeshRenderer>()) s += " mesh=" + r->mesh;
+        s += "\n";
+    });
+    return s;
+}
+
+TEST(SceneLoaderPrototype, ASceneBuiltAgainIsTheSameTree) {
+    test::TestWorld w;
+    w.templ("crate", R"({"name":"Crate","tag":"PickAble","scale":[2,2,2],"active":false,
+        "components":[{"type":"MeshRenderer"}],"children":[{"name":"Lid","rotation":[0,90,10],"components":[{"type":"MeshRenderer"}]}]})");
+    w.scene("T", "[]");
+    w.scene("S", R"([{"name":"Box","template":"crate","position":[1,2,3],
+        "override":[{"path":"Lid","type":"MeshRenderer","fields":{"mesh":"cylinder"}}]},
+        {"name":"Box","template":"crate","children":[{"name":"In","components":[{"type":"MeshRenderer","fields":{"mesh":"cube"}}]}]}])");
+    ASSERT_TRUE(w.start("S")) << w.logText();
+    std::string first = treeOf(w);
+    EXPECT_NE(first.find("/Box PickAble off"), std::string::npos) << first;
+    EXPECT_NE(first.find("mesh=cylinder"), std::string::npos);
+    for (const char* other : {"T", "S"}) {   // away and back: the scene is built from its prototype
+        w.engine->loadScene(other);
+        w.frame();
+    }
+    EXPECT_EQ(treeOf(w), first);
+}
+
+TEST(SceneLoaderPrototype, AWrongSceneReportsTheSameLinesEveryTimeItIsBuilt) {
+    test::TestWorld w;
+    w.templ("crate", R"({"name":"Crate","components":[{"type":"MeshRenderer"}]})");
+    w.scene("T", "[]");
+    w.scene("S", R"([{"name":"A","tag":3,"colour":1,"components":[{"type":"Text","fields":{"txt":"x","size":"big"}}]},
+        {"name":"B","template":"crate","override":[{"path":"Nowhere","type":"MeshRenderer","fields":{"mesh":"cube"}},
+                                                    {"path":".","type":"Text","fields":{}}]},
+        {"name":"C","components":[{"type":"CameraRig","fields":{"anchor":"/Missing"}}]}])",
+            R"("sky":"Moon",)");
+    ASSERT_TRUE(w.start("T"));
+    size_t seen = 0;
+    errorLinesSince(w, seen);
+    w.engine->loadScene("S");
+    w.frame();
+    auto first = errorLinesSince(w, seen);
+    w.engine->loadScene("S");
+    w.frame();
+    EXPECT_EQ(errorLinesSince(w, seen), first);
+    // The same lines, in the same order, as a check that reads the files afresh.
+    std::string file = (w.content / "S.json").string();
+    std::vector<std::string> expected = {
+        file + ": sky 'Moon' is neither a material of the scene nor Snow, Desert or Day",
+        file + ":/A: unknown node key 'colour'",
+        file + ":/A: \"tag\" must be a string",
+        "templates/crate.json:/B: override path 'Nowhere' resolves to nothing",   // the template's tree names its file
+        "templates/crate.json:/B: override '.' has no Text",
+        file + ":/A: Text: field 'size': expected a number within the range of a float, got \"big\"",
+        file + ":/A: Text: unknown field 'txt'",
+        file + ":/C: CameraRig: field 'anchor': path '/Missing' resolves to nothing",
+    };
+    EXPECT_EQ(first, expected);
+    auto checked = SceneLoader::check(w.registry, w.content);
+    EXPECT_EQ(checked, expected);
+}
+
+TEST(SceneLoaderPrototype, SceneKeysAreReportedBeforeNodesWhereverTheyStandInTheFile) {
+    test::TestWorld w;
+    w.scene("S", "[]");
+    std::string file = (w.content / "S.json").string();
+    test::writeFile(w.content / "S.json", R"({"nodes":[{"name":"A","bogus":1}],"sky":5,"extra":0})");
+    EXPECT_EQ(SceneLoader::check(w.registry, w.content),
+              (std::vector<std::string>{file + ": unknown scene key 'extra'", file + ": \"sky\" must be a material name",
+                                        file + ":/A: unknown node key 'bogus'"}));
+    // A file that breaks after its nodes reports the break alone.
+    test::writeFile(w.content / "S.json", "{\"nodes\":[{\"name\":\"A\",\"bogus\":1}],\n\"sky\": }");
+    EXPECT_EQ(SceneLoader::check(w.registry, w.content), (std::vector<std::string>{file + ": line 2: not valid JSON"}));
+}
+
+TEST(SceneLoaderPrototype, AProgramStartReadsTheFilesAgain) {
+    test::TestWorld w;
+    w.templ("crate", R"({"name":"Crate","children":[{"name":"Lid"}]})");
+    w.scene("S", R"([{"name":"Box","template":"crate"}])");
+    ASSERT_TRUE(w.start());
+    ASSERT_NE(w.node("/Box/Lid"), nullptr);
+    w.templ("crate", R"({"name":"Crate","children":[{"name":"Top"}]})");
+    test::writeFile(w.content / "S.json", R"({"name":"S","nodes":[{"name":"Chest","template":"crate"}]})");
+    ASSERT_TRUE(w.start());
+    EXPECT_EQ(w.node("/Box"), nullptr);
+    EXPECT_NE(w.node("/Chest/Top"), nullptr);
+}
+
 } // namespace
 } // namespace gw
