@@ -13,7 +13,7 @@ class Registry;
 class Particles;
 class Vehicle;
 
-class Buildozer : public NodeScript {
+class Buildozer final : public NodeScript {
 public:
     NodeRef Bulldozer;                 // the bulldozer machine, carrying the vehicle controller
     NodeRef front;                     // blade lift arms; turned to (0, -90, angle)

@@ -10,7 +10,7 @@ namespace gw {
 
 class Registry;
 
-class CranController : public NodeScript {
+class CranController final : public NodeScript {
 public:
     NodeRef rotatPart;              // slewing part, turns about local y
     NodeRef scrollPart;             // trolley, moves along its own forward axis; bounded on local z

@@ -13,7 +13,7 @@ namespace gw {
 class Registry;
 class Vehicle;
 
-class ExcavatorControl : public NodeScript {
+class ExcavatorControl final : public NodeScript {
 public:
     static Ref<ExcavatorControl> Instance;   // the excavator, registered on its first frame
 

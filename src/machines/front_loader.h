@@ -11,7 +11,7 @@ namespace gw {
 class Registry;
 class Body;
 
-class FrontLoader : public NodeScript {
+class FrontLoader final : public NodeScript {
 public:
     NodeRef front;                     // loader arms; turn about local x when loading
     NodeRef hand;                      // bucket; turns about local z when dumping

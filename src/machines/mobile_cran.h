@@ -12,7 +12,7 @@ namespace gw {
 class Registry;
 class Vehicle;
 
-class MobileCran : public NodeScript {
+class MobileCran final : public NodeScript {
 public:
     NodeRef body;                    // slewing superstructure, turns about local y
     float minBody = 0;               // slew limits, degrees

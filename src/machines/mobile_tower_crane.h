@@ -12,7 +12,7 @@ namespace gw {
 
 class Registry;
 
-class MobileTowerCrane : public NodeScript {
+class MobileTowerCrane final : public NodeScript {
 public:
     NodeRef body;                      // slewing top, turns about local y
     NodeRef lBow;                      // boom, luffs about local z

@@ -14,7 +14,7 @@ class Registry;
 class GameManager;
 class Particles;
 
-class PalletJack : public NodeScript {
+class PalletJack final : public NodeScript {
 public:
     NodeRef lifter;                    // the forks; move along their own up and down axis
     float moveSpeed = 1;               // fork speed, units per second

@@ -10,7 +10,7 @@ namespace gw {
 class Registry;
 class Vehicle;
 
-class Roller : public NodeScript {
+class Roller final : public NodeScript {
 public:
     Ref<Vehicle> roller;               // the road roller's vehicle controller
     NodeRef silencerParticles;         // exhaust smoke

@@ -9,7 +9,7 @@ namespace gw {
 
 class Registry;
 
-class CraneHook : public NodeScript {
+class CraneHook final : public NodeScript {
 public:
     NodeRef pickAble;                  // the load carried or settling on its slot; empty when none
     bool picked = false;               // a load hangs on the hook

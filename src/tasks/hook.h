@@ -10,7 +10,7 @@ namespace gw {
 
 class Registry;
 
-class Hook : public NodeScript {
+class Hook final : public NodeScript {
 public:
     bool isPick = false;               // a log hangs in the grapple (also cleared by PlacingObjects)
     NodeRef placingObject;             // the log picked last

@@ -8,7 +8,7 @@ namespace gw {
 
 class Registry;
 
-class Mixture : public NodeScript {
+class Mixture final : public NodeScript {
 public:
     NodeRef pumpBtn;                   // the concrete-pump button, shown 3 s after unloading starts
     NodeRef rotatePart;                // the drum, turning about its local X axis

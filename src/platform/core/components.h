@@ -43,7 +43,7 @@ public:
 };
 
 // A particle effect. With collision its particles report hits on volumes.
-class Particles : public Component {
+class Particles final : public Component {
 public:
     std::string preset = "dust";       // dust, sand, water, smoke, rain, snow, confetti, sparks
     bool emitting = true;              // emission switch

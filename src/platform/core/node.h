@@ -4,6 +4,8 @@
 // World transforms are derived and cached; Euler angles are reported in [0, 360).
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -81,15 +83,21 @@ public:
 
     // Components.
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // The component as a T, or nullptr. A final class is matched by its exact type, which costs a
+    // fraction of a failing dynamic_cast in the tree walks that look for one kind of component.
+    template <class T> static T* as(Component* c) {
+        if constexpr (std::is_final_v<T>) return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+        else return dynamic_cast<T*>(c);
+    }
     template <class T> T* get() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = as<T>(c.get())) return t;
         return nullptr;
     }
     template <class T> std::vector<T*> getAll() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = as<T>(c.get())) out.push_back(t);
         return out;
     }
     template <class T> T* getInChildren(bool includeInactive = false) const;
@@ -148,7 +156,7 @@ template <class T> T* Node::getInChildren(bool includeInactive) const {
 template <class T> void Node::collectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInTree_) return;
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = as<T>(c.get())) out.push_back(t);
     for (auto& c : children_) c->collectInChildren<T>(out, includeInactive);
 }
 

@@ -23,7 +23,7 @@ struct PhysicsHandle {
     operator std::uint32_t() const { return value; }
 };
 
-class Body : public Component {
+class Body final : public Component {
 public:
     float mass = 1;                    // kg
     bool kinematic = false;            // moved by scripts and tweens, not by forces
@@ -64,7 +64,7 @@ public:
 // Convex volume from the node's mesh.
 class MeshVolume : public Volume {};
 
-class Vehicle : public Component {
+class Vehicle final : public Component {
 public:
     bool playerControl = false;        // the player drives it (throttle from "Throttle", steering from "Steer")
     float maxSpeed = 25;               // km/h

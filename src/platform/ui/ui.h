@@ -67,7 +67,7 @@ public:
 };
 
 // A click needs both flags.
-class Button : public Component {
+class Button final : public Component {
 public:
     bool interactable = true;
     ActionList onClick, onDown, onUp;
