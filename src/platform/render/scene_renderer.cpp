@@ -40,7 +40,7 @@ uniform float u_shininess;      // highlight strength (paint, glass)
 uniform float u_shadowBias;
 out vec3 v_ambient;
 out vec3 v_sun;
-out vec3 v_spec;
+out float v_spec;       // highlight, times the sun colour in the fragment stage
 out vec2 v_uv;
 out float v_fog;
 out highp vec3 v_shadow;
@@ -59,7 +59,7 @@ void main() {
     vec3 view = normalize(u_eye - world.xyz);
     float h = max(dot(n, normalize(view + u_sunDir)), 0.0);
     float h2 = h * h, h4 = h2 * h2, h8 = h4 * h4;
-    v_spec = u_sunColor * (h8 * h8 * u_shininess * step(0.0, sun));
+    v_spec = h8 * h8 * u_shininess * step(0.0, sun);
     float d = length(world.xyz - u_eye) * u_fogDensity;
     v_fog = clamp(1.0 - exp(-d * d), 0.0, 1.0);
     v_uv = a_uv * u_uv.xy + u_uv.zw;
@@ -72,13 +72,14 @@ void main() {
 const char* kMeshFragment = R"(
 in vec3 v_ambient;
 in vec3 v_sun;
-in vec3 v_spec;
+in float v_spec;
 in vec2 v_uv;
 in float v_fog;
 in highp vec3 v_shadow;
 uniform vec4 u_color;
 uniform sampler2D u_tex;
 uniform vec3 u_fogColor;
+uniform vec3 u_highlight;    // the sun colour
 #if defined(SHADOWS)
 uniform highp sampler2DShadow u_shadowMap;
 uniform float u_shadowTexel;
@@ -103,7 +104,7 @@ void main() {
 #else
     vec3 albedo = u_color.rgb;
 #endif
-    vec3 color = albedo * (v_ambient + v_sun * lit) + v_spec * lit;
+    vec3 color = albedo * (v_ambient + v_sun * lit) + u_highlight * (v_spec * lit);
     fragColor = vec4(mix(color, u_fogColor, v_fog), u_color.a);
 }
 )";
@@ -290,6 +291,10 @@ void SceneRenderer::draw(Engine& engine, float aspect, float dt) {
     CameraView view = activeCameraView(engine);
     glm::mat4 viewProj = projectionMatrix(view, aspect) * viewMatrix(view);
     SkyLook sky = sceneSky(engine);
+    // Colour and depth cleared together; the colour is the sky's below the dome.
+    glClearColor(sky.ground.x, sky.ground.y, sky.ground.z, 1.f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
 
     // What to draw: resolved colour and texture of each renderer; opaque first, then translucent.
@@ -343,6 +348,7 @@ void SceneRenderer::draw(Engine& engine, float aspect, float dt) {
             glUniformMatrix4fv(p->uniform("u_lightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
             setVec3(*p, "u_sunDir", sky.sunDirection);
             setVec3(*p, "u_sunColor", sky.sunColor);
+            setVec3(*p, "u_highlight", sky.sunColor);
             setVec3(*p, "u_skyColor", sky.zenith * 0.5f + sky.horizon * 0.5f);
             setVec3(*p, "u_groundColor", sky.ground);
             setVec3(*p, "u_fogColor", sky.horizon);
@@ -438,11 +444,12 @@ void SceneRenderer::drawShadowCasters(const std::vector<DrawItem>& items, size_t
 }
 
 void SceneRenderer::buildSkyDome() {
-    // Rings of directions from straight down to straight up, closer together near the horizon
-    // where the colours change fastest.
-    const int rings = 24, segments = 32;
+    // Rings of directions from 30 degrees below the horizon to straight up, closer together near
+    // the horizon where the colours change fastest. Further down the gradient has reached the
+    // ground colour, which the frame's clear gives for nothing.
+    const int rings = 24, segments = 32, lowest = 5;
     std::vector<float> dirs;
-    for (int r = 0; r <= rings; ++r) {
+    for (int r = lowest; r <= rings; ++r) {
         float t = float(r) / rings * 2.f - 1.f;                 // -1..1
         float lat = 1.5707963f * t * std::abs(t);               // denser near 0
         for (int k = 0; k <= segments; ++k) {
@@ -451,7 +458,7 @@ void SceneRenderer::buildSkyDome() {
         }
     }
     std::vector<std::uint16_t> idx;
-    for (int r = 0; r < rings; ++r)
+    for (int r = 0; r < rings - lowest; ++r)
         for (int k = 0; k < segments; ++k) {
             auto a = static_cast<std::uint16_t>(r * (segments + 1) + k), b = static_cast<std::uint16_t>(a + segments + 1);
             idx.insert(idx.end(), {a, b, static_cast<std::uint16_t>(a + 1), static_cast<std::uint16_t>(a + 1), b,

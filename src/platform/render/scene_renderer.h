@@ -39,7 +39,7 @@ public:
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
     bool init(GlslTarget target, std::string* error);
-    // Advances the particles by dt (scaled seconds) and draws into the bound framebuffer.
+    // Advances the particles by dt (scaled seconds), clears the bound framebuffer and draws into it.
     void draw(Engine& engine, float aspect, float dt);
     const SceneStats& stats() const { return stats_; }
     // The quality used when the scene's settings store has none (tests, benchmarks).
