@@ -10,6 +10,7 @@
 #include "platform/render/mesh_data.h"
 #include "platform/render/procedural_textures.h"
 #include "platform/render/sky.h"
+#include "platform/render/view_frustum.h"
 
 namespace gw {
 
@@ -197,7 +198,20 @@ struct DrawItem {
     glm::vec4 color;
     std::string texture;
     float distance;    // from the eye to the node, metres
+    float radius;      // of a sphere about the node that holds the whole mesh, metres
+    bool inView;       // that sphere meets the camera's view
 };
+
+namespace {
+
+// A sphere about the node's origin holding its primitive: the unit primitives reach at most one
+// scale length from it (the cylinder is 2 high), the plane is 10 x 10.
+float boundingRadius(const MeshRenderer& r) {
+    float reach = glm::length(r.node().lossyScale());
+    return r.mesh == "plane" ? reach * 7.1f : reach;
+}
+
+} // namespace
 
 SceneRenderer::~SceneRenderer() {
     for (auto& [n, m] : meshes_) {
@@ -300,9 +314,12 @@ void SceneRenderer::draw(Engine& engine, float aspect, float dt) {
     // What to draw: resolved colour and texture of each renderer; opaque first, then translucent.
     std::vector<DrawItem> items;
     const auto& materials = engine.scene().materials;
+    ViewFrustum frustum(viewProj);
     for (MeshRenderer* r : engine.findAll<MeshRenderer>()) {
         if (!r->enabled()) continue;
-        DrawItem item{r, r->color, r->texture, glm::distance(r->node().position(), view.position)};
+        glm::vec3 at = r->node().position();
+        float radius = boundingRadius(*r);
+        DrawItem item{r, r->color, r->texture, glm::distance(at, view.position), radius, frustum.mayContain(at, radius)};
         if (!r->material.name.empty()) {
             auto it = materials.find(r->material.name);
             if (it != materials.end() && it->second.sky.empty()) { item.color = it->second.color; item.texture = it->second.texture; }
@@ -369,6 +386,7 @@ void SceneRenderer::draw(Engine& engine, float aspect, float dt) {
     for (size_t i = 0; i < items.size(); ++i) {
         const DrawItem& item = items[i];
         if (i == opaque) { drawSky(view, viewProj, sky); current = nullptr; }
+        if (!item.inView) continue;
         bool textured = item.texture != "none" && !item.texture.empty();
         const GlProgram* program = &meshPrograms_[textured ? 1 : 0][shadowMode];
         if (program != current) { program->use(); current = program; }
@@ -430,8 +448,7 @@ void SceneRenderer::drawShadowCasters(const std::vector<DrawItem>& items, size_t
     for (size_t i = 0; i < opaque; ++i) {
         const MeshRenderer& r = *items[i].renderer;
         if (r.mesh == "plane") continue;
-        float radius = glm::length(r.node().lossyScale()) * 0.5f;
-        if (items[i].distance - radius > kShadowRange) continue;
+        if (items[i].distance - items[i].radius > kShadowRange) continue;
         glUniformMatrix4fv(modelAt, 1, GL_FALSE, glm::value_ptr(r.node().localToWorld()));
         const GpuMesh& m = mesh(r.mesh);
         glBindVertexArray(m.vao);
