@@ -110,13 +110,13 @@ void main() {
 }
 )";
 
-// Casters into the shadow map: depth only.
+// Casters into the shadow map: depth only, all casters of one mesh in one instanced draw.
 const char* kDepthVertex = R"(
 layout(location = 0) in vec3 a_pos;
-uniform mat4 u_model;
+layout(location = 3) in mat4 a_model;
 uniform mat4 u_lightViewProj;
 void main() {
-    gl_Position = u_lightViewProj * (u_model * vec4(a_pos, 1.0));
+    gl_Position = u_lightViewProj * (a_model * vec4(a_pos, 1.0));
 }
 )";
 
@@ -190,6 +190,7 @@ void setVec3(const GlProgram& p, const char* name, const glm::vec3& v) { glUnifo
 constexpr float kShadowRange = 70;      // metres of the view that get shadows
 constexpr float kShadowReachUp = 60;    // metres toward the sun for casters above the view
 constexpr float kSmokeDrift = 0.9f;     // m/s^2 pushing smoke and dust away from the camera
+constexpr GLuint kModelAttrib = 3;      // the caster matrix's first column; the others follow
 
 } // namespace
 
@@ -218,7 +219,9 @@ SceneRenderer::~SceneRenderer() {
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ibo);
         glDeleteVertexArrays(1, &m.vao);
+        glDeleteVertexArrays(1, &m.casterVao);
     }
+    if (casterMatrixVbo_) glDeleteBuffers(1, &casterMatrixVbo_);
     for (auto& [n, t] : textures_) glDeleteTextures(1, &t);
     if (sky_.vao) {
         glDeleteBuffers(1, &sky_.vbo);
@@ -234,12 +237,16 @@ bool SceneRenderer::init(GlslTarget target, std::string* error) {
     for (int textured = 0; textured < 2; ++textured)
         for (int shadows = 0; shadows < 3; ++shadows) {
             std::string defines = std::string(textured ? "#define TEXTURED\n" : "") + shadowDefines[shadows];
+            const GlProgram& p = meshPrograms_[textured][shadows];
             if (!meshPrograms_[textured][shadows].build(target, kMeshVertex, defines + kMeshFragment, error)) return false;
+            perDraw_[textured][shadows] = {p.uniform("u_model"), p.uniform("u_normalMat"), p.uniform("u_color"),
+                                           p.uniform("u_uv"),    p.uniform("u_occlusion"), p.uniform("u_shininess")};
         }
     if (!depthProgram_.build(target, kDepthVertex, kDepthFragment, error)) return false;
     if (!skyProgram_.build(target, kSkyVertex, kSkyFragment, error)) return false;
     if (!particleProgram_.build(target, kParticleVertex, kParticleFragment, error)) return false;
     buildSkyDome();
+    glGenBuffers(1, &casterMatrixVbo_);
     glGenVertexArrays(1, &particleVao_);
     glGenBuffers(1, &particleVbo_);
     glBindVertexArray(particleVao_);
@@ -275,6 +282,16 @@ const SceneRenderer::GpuMesh& SceneRenderer::mesh(const std::string& name) {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    // The caster view: positions, and one matrix per instance (pointed at its batch when drawn).
+    glGenVertexArrays(1, &m.casterVao);
+    glBindVertexArray(m.casterVao);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    for (GLuint c = 0; c < 4; ++c) {
+        glEnableVertexAttribArray(kModelAttrib + c);
+        glVertexAttribDivisor(kModelAttrib + c, 1);
+    }
     glBindVertexArray(0);
     m.count = static_cast<GLsizei>(data.indices.size());
     return meshes_[name] = m;
@@ -389,6 +406,7 @@ void SceneRenderer::draw(Engine& engine, float aspect, float dt) {
         if (!item.inView) continue;
         bool textured = item.texture != "none" && !item.texture.empty();
         const GlProgram* program = &meshPrograms_[textured ? 1 : 0][shadowMode];
+        const PerDraw& at = perDraw_[textured ? 1 : 0][shadowMode];
         if (program != current) { program->use(); current = program; }
         if (textured && item.texture != boundTexture) {
             glBindTexture(GL_TEXTURE_2D, texture(item.texture));
@@ -408,13 +426,13 @@ void SceneRenderer::draw(Engine& engine, float aspect, float dt) {
             glm::vec3 s = n.lossyScale();
             tiling = glm::max(glm::vec2(1.f), glm::vec2(std::abs(s.x), std::abs(s.z)) * 2.5f);
         }
-        glUniformMatrix4fv(program->uniform("u_model"), 1, GL_FALSE, glm::value_ptr(model));
-        glUniformMatrix3fv(program->uniform("u_normalMat"), 1, GL_FALSE, glm::value_ptr(normalMat));
-        glUniform4fv(program->uniform("u_color"), 1, glm::value_ptr(item.color));
-        glUniform4f(program->uniform("u_uv"), tiling.x, tiling.y, item.renderer->textureOffset.x, item.renderer->textureOffset.y);
+        glUniformMatrix4fv(at.model, 1, GL_FALSE, glm::value_ptr(model));
+        glUniformMatrix3fv(at.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
+        glUniform4fv(at.color, 1, glm::value_ptr(item.color));
+        glUniform4f(at.uv, tiling.x, tiling.y, item.renderer->textureOffset.x, item.renderer->textureOffset.y);
         bool ground = item.renderer->mesh == "plane";
-        glUniform1f(program->uniform("u_occlusion"), ground ? 0.f : look.occlusion);
-        glUniform1f(program->uniform("u_shininess"), ground ? 0.f : 0.3f);
+        glUniform1f(at.occlusion, ground ? 0.f : look.occlusion);
+        glUniform1f(at.shininess, ground ? 0.f : 0.3f);
         const GpuMesh& m = mesh(item.renderer->mesh);
         glBindVertexArray(m.vao);
         glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_SHORT, nullptr);
@@ -444,18 +462,35 @@ void SceneRenderer::drawShadowCasters(const std::vector<DrawItem>& items, size_t
     glPolygonOffset(3.f, 4.f);
     depthProgram_.use();
     glUniformMatrix4fv(depthProgram_.uniform("u_lightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    GLint modelAt = depthProgram_.uniform("u_model");
+    // Casters grouped by mesh: one matrix upload for all, one draw per mesh.
+    std::vector<const DrawItem*> casters;
     for (size_t i = 0; i < opaque; ++i) {
-        const MeshRenderer& r = *items[i].renderer;
-        if (r.mesh == "plane") continue;
-        if (items[i].distance - items[i].radius > kShadowRange) continue;
-        glUniformMatrix4fv(modelAt, 1, GL_FALSE, glm::value_ptr(r.node().localToWorld()));
-        const GpuMesh& m = mesh(r.mesh);
-        glBindVertexArray(m.vao);
-        glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_SHORT, nullptr);
-        ++stats_.shadowCasters;
-        ++stats_.drawCalls;
+        const DrawItem& item = items[i];
+        if (item.renderer->mesh == "plane" || item.distance - item.radius > kShadowRange) continue;
+        casters.push_back(&item);
     }
+    std::stable_sort(casters.begin(), casters.end(),
+                     [](const DrawItem* a, const DrawItem* b) { return a->renderer->mesh < b->renderer->mesh; });
+    casterMatrices_.clear();
+    for (const DrawItem* c : casters) casterMatrices_.push_back(c->renderer->node().localToWorld());
+    glBindBuffer(GL_ARRAY_BUFFER, casterMatrixVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(casterMatrices_.size() * sizeof(glm::mat4)), casterMatrices_.data(), GL_STREAM_DRAW);
+    for (size_t first = 0; first < casters.size();) {
+        const std::string& name = casters[first]->renderer->mesh;
+        size_t end = first;
+        while (end < casters.size() && casters[end]->renderer->mesh == name) ++end;
+        const GpuMesh& m = mesh(name);
+        glBindVertexArray(m.casterVao);
+        glBindBuffer(GL_ARRAY_BUFFER, casterMatrixVbo_);
+        for (GLuint c = 0; c < 4; ++c)
+            glVertexAttribPointer(kModelAttrib + c, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+                                  reinterpret_cast<void*>(first * sizeof(glm::mat4) + c * sizeof(glm::vec4)));
+        glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(end - first));
+        stats_.shadowCasters += static_cast<int>(end - first);
+        ++stats_.drawCalls;
+        first = end;
+    }
+    glBindVertexArray(0);
     glDisable(GL_POLYGON_OFFSET_FILL);
     shadowMap_.end();
 }

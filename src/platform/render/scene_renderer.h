@@ -46,7 +46,8 @@ public:
     void setDefaultQuality(RenderQuality q) { defaultQuality_ = q; }
 
 private:
-    struct GpuMesh { GLuint vao = 0, vbo = 0, ibo = 0; GLsizei count = 0; };
+    // A mesh on the GPU; casterVao draws it instanced from the caster matrices.
+    struct GpuMesh { GLuint vao = 0, casterVao = 0, vbo = 0, ibo = 0; GLsizei count = 0; };
     const GpuMesh& mesh(const std::string& name);
     GLuint texture(const std::string& name);
     void buildSkyDome();
@@ -55,8 +56,11 @@ private:
     void drawParticles(const glm::mat4& viewProj, const glm::vec3& right, const glm::vec3& up, const glm::vec3& eye,
                        const glm::vec3& fogColor, float fogDensity);
 
-    // Mesh programs by [textured][shadows: 0 none, 1 one tap, 2 soft].
+    // Where a mesh program takes what changes from one draw to the next.
+    struct PerDraw { GLint model = -1, normalMat = -1, color = -1, uv = -1, occlusion = -1, shininess = -1; };
+    // Mesh programs by [textured][shadows: 0 none, 1 one tap, 2 soft], and their per-draw uniforms.
     GlProgram meshPrograms_[2][3];
+    PerDraw perDraw_[2][3];
     GlProgram depthProgram_, skyProgram_, particleProgram_;
     ShadowMap shadowMap_;
     RenderQuality defaultQuality_ = kDefaultQuality;
@@ -64,6 +68,8 @@ private:
     std::map<std::string, GLuint> textures_;
     GpuMesh sky_;                       // the sky dome
     GLuint particleVao_ = 0, particleVbo_ = 0;
+    GLuint casterMatrixVbo_ = 0;        // this frame's shadow caster model matrices, by mesh
+    std::vector<glm::mat4> casterMatrices_;
     ParticleField particles_;
     std::vector<float> particleVertices_;
     SceneStats stats_;
