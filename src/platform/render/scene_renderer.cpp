@@ -25,45 +25,47 @@ const char* kMeshVertex = R"(
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
-uniform mat4 u_model;
+// Per instance: where the mesh is, its colour, texture tiling and offset, and its surface.
+layout(location = 3) in mat4 a_model;
+layout(location = 7) in mat3 a_normalMat;
+layout(location = 10) in vec4 a_color;
+layout(location = 11) in vec4 a_uvTransform;
+layout(location = 12) in vec2 a_surface;    // ambient occlusion (0 none, up to 1 full darkening at the ground), highlight
 uniform mat4 u_viewProj;
 uniform mat4 u_lightViewProj;
-uniform mat3 u_normalMat;
-uniform vec4 u_uv;
 uniform vec3 u_sunDir;
 uniform vec3 u_sunColor;
 uniform vec3 u_skyColor;
 uniform vec3 u_groundColor;
 uniform vec3 u_eye;
 uniform float u_fogDensity;
-uniform float u_occlusion;      // 0: none; up to 1: full darkening at the ground
-uniform float u_shininess;      // highlight strength (paint, glass)
 uniform float u_shadowBias;
-out vec3 v_ambient;
+out vec3 v_ambient;     // both times the colour
 out vec3 v_sun;
-out float v_spec;       // highlight, times the sun colour in the fragment stage
+out vec2 v_spec;        // highlight (times the sun colour in the fragment stage), alpha
 out vec2 v_uv;
 out float v_fog;
 out highp vec3 v_shadow;
 void main() {
-    vec4 world = u_model * vec4(a_pos, 1.0);
-    vec3 n = normalize(u_normalMat * a_normal);
+    vec4 world = a_model * vec4(a_pos, 1.0);
+    vec3 n = normalize(a_normalMat * a_normal);
+    float occlusion = a_surface.x;
     float up = n.y * 0.5 + 0.5;
     vec3 ambient = mix(u_groundColor * 0.8, u_skyColor, up) * 0.48;
     // Sunlight bounced off the ground reaches faces turned down.
     ambient += u_groundColor * u_sunColor * max(-n.y, 0.0) * 0.18;
     float lift = clamp(world.y * 0.8, 0.0, 1.0);
-    ambient *= 1.0 - u_occlusion * (1.0 - lift) * 0.55;
-    v_ambient = ambient;
+    ambient *= 1.0 - occlusion * (1.0 - lift) * 0.55;
+    v_ambient = ambient * a_color.rgb;
     float sun = max(dot(n, u_sunDir), 0.0);
-    v_sun = u_sunColor * sun * 0.9 * (1.0 - u_occlusion * (1.0 - lift) * 0.2);
+    v_sun = u_sunColor * a_color.rgb * (sun * 0.9 * (1.0 - occlusion * (1.0 - lift) * 0.2));
     vec3 view = normalize(u_eye - world.xyz);
     float h = max(dot(n, normalize(view + u_sunDir)), 0.0);
     float h2 = h * h, h4 = h2 * h2, h8 = h4 * h4;
-    v_spec = h8 * h8 * u_shininess * step(0.0, sun);
+    v_spec = vec2(h8 * h8 * a_surface.y * step(0.0, sun), a_color.a);
     float d = length(world.xyz - u_eye) * u_fogDensity;
     v_fog = clamp(1.0 - exp(-d * d), 0.0, 1.0);
-    v_uv = a_uv * u_uv.xy + u_uv.zw;
+    v_uv = a_uv * a_uvTransform.xy + a_uvTransform.zw;
     vec4 light = u_lightViewProj * world;
     v_shadow = light.xyz * 0.5 + 0.5 - vec3(0.0, 0.0, u_shadowBias);
     gl_Position = u_viewProj * world;
@@ -73,11 +75,10 @@ void main() {
 const char* kMeshFragment = R"(
 in vec3 v_ambient;
 in vec3 v_sun;
-in float v_spec;
+in vec2 v_spec;
 in vec2 v_uv;
 in float v_fog;
 in highp vec3 v_shadow;
-uniform vec4 u_color;
 uniform sampler2D u_tex;
 uniform vec3 u_fogColor;
 uniform vec3 u_highlight;    // the sun colour
@@ -101,12 +102,12 @@ out vec4 fragColor;
 void main() {
     float lit = sunVisible();
 #if defined(TEXTURED)
-    vec3 albedo = u_color.rgb * texture(u_tex, v_uv).rgb;
+    vec3 color = texture(u_tex, v_uv).rgb * (v_ambient + v_sun * lit);
 #else
-    vec3 albedo = u_color.rgb;
+    vec3 color = v_ambient + v_sun * lit;
 #endif
-    vec3 color = albedo * (v_ambient + v_sun * lit) + u_highlight * (v_spec * lit);
-    fragColor = vec4(mix(color, u_fogColor, v_fog), u_color.a);
+    color += u_highlight * (v_spec.x * lit);
+    fragColor = vec4(mix(color, u_fogColor, v_fog), v_spec.y);
 }
 )";
 
@@ -190,7 +191,9 @@ void setVec3(const GlProgram& p, const char* name, const glm::vec3& v) { glUnifo
 constexpr float kShadowRange = 70;      // metres of the view that get shadows
 constexpr float kShadowReachUp = 60;    // metres toward the sun for casters above the view
 constexpr float kSmokeDrift = 0.9f;     // m/s^2 pushing smoke and dust away from the camera
-constexpr GLuint kModelAttrib = 3;      // the caster matrix's first column; the others follow
+constexpr GLuint kModelAttrib = 3;      // the instance's model matrix: first column; the others follow
+constexpr GLuint kInstanceAttribEnd = 13;  // past the instance's last attribute (normal matrix, colour, uv, surface)
+constexpr float kBatchBand = 6;         // metres: opaque meshes are drawn band by band from the eye, batched within a band
 
 } // namespace
 
@@ -214,6 +217,20 @@ float boundingRadius(const MeshRenderer& r) {
 
 } // namespace
 
+void SceneRenderer::pointInstances(size_t first) {
+    // The bound mesh's instance attributes, at the run's first instance in the instance buffer.
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    auto at = [first](size_t offset) { return reinterpret_cast<void*>(first * sizeof(MeshInstance) + offset); };
+    const GLsizei stride = sizeof(MeshInstance);
+    for (GLuint c = 0; c < 4; ++c)
+        glVertexAttribPointer(kModelAttrib + c, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, model) + c * sizeof(glm::vec4)));
+    for (GLuint c = 0; c < 3; ++c)
+        glVertexAttribPointer(kModelAttrib + 4 + c, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, normalMat) + c * sizeof(glm::vec3)));
+    glVertexAttribPointer(kModelAttrib + 7, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, color)));
+    glVertexAttribPointer(kModelAttrib + 8, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, uv)));
+    glVertexAttribPointer(kModelAttrib + 9, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, surface)));
+}
+
 SceneRenderer::~SceneRenderer() {
     for (auto& [n, m] : meshes_) {
         glDeleteBuffers(1, &m.vbo);
@@ -222,6 +239,7 @@ SceneRenderer::~SceneRenderer() {
         glDeleteVertexArrays(1, &m.casterVao);
     }
     if (casterMatrixVbo_) glDeleteBuffers(1, &casterMatrixVbo_);
+    if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
     for (auto& [n, t] : textures_) glDeleteTextures(1, &t);
     if (sky_.vao) {
         glDeleteBuffers(1, &sky_.vbo);
@@ -237,16 +255,14 @@ bool SceneRenderer::init(GlslTarget target, std::string* error) {
     for (int textured = 0; textured < 2; ++textured)
         for (int shadows = 0; shadows < 3; ++shadows) {
             std::string defines = std::string(textured ? "#define TEXTURED\n" : "") + shadowDefines[shadows];
-            const GlProgram& p = meshPrograms_[textured][shadows];
             if (!meshPrograms_[textured][shadows].build(target, kMeshVertex, defines + kMeshFragment, error)) return false;
-            perDraw_[textured][shadows] = {p.uniform("u_model"), p.uniform("u_normalMat"), p.uniform("u_color"),
-                                           p.uniform("u_uv"),    p.uniform("u_occlusion"), p.uniform("u_shininess")};
         }
     if (!depthProgram_.build(target, kDepthVertex, kDepthFragment, error)) return false;
     if (!skyProgram_.build(target, kSkyVertex, kSkyFragment, error)) return false;
     if (!particleProgram_.build(target, kParticleVertex, kParticleFragment, error)) return false;
     buildSkyDome();
     glGenBuffers(1, &casterMatrixVbo_);
+    glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &particleVao_);
     glGenBuffers(1, &particleVbo_);
     glBindVertexArray(particleVao_);
@@ -282,6 +298,10 @@ const SceneRenderer::GpuMesh& SceneRenderer::mesh(const std::string& name) {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    for (GLuint a = kModelAttrib; a < kInstanceAttribEnd; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
     // The caster view: positions, and one matrix per instance (pointed at its batch when drawn).
     glGenVertexArrays(1, &m.casterVao);
     glBindVertexArray(m.casterVao);
@@ -352,6 +372,11 @@ void SceneRenderer::draw(Engine& engine, float aspect, float dt) {
         if (ta) return a.distance > b.distance;
         bool pa = a.renderer->mesh == "plane", pb = b.renderer->mesh == "plane";
         if (pa != pb) return !pa;
+        // Near bands first; within a band the meshes that can share a draw side by side.
+        int ba = static_cast<int>(a.distance / kBatchBand), bb = static_cast<int>(b.distance / kBatchBand);
+        if (ba != bb) return ba < bb;
+        if (a.texture != b.texture) return a.texture < b.texture;
+        if (a.renderer->mesh != b.renderer->mesh) return a.renderer->mesh < b.renderer->mesh;
         return a.distance < b.distance;
     });
 
@@ -400,46 +425,63 @@ void SceneRenderer::draw(Engine& engine, float aspect, float dt) {
     std::string boundTexture;
     const GlProgram* current = nullptr;
     bool blending = false;
+    // Every mesh in view as one instance; a run of neighbours with the same mesh, texture and
+    // blending is one draw (instances are drawn in order, so the translucent ones still go far to near).
+    instances_.clear();
+    std::vector<size_t> drawn;
     for (size_t i = 0; i < items.size(); ++i) {
         const DrawItem& item = items[i];
-        if (i == opaque) { drawSky(view, viewProj, sky); current = nullptr; }
         if (!item.inView) continue;
+        const Node& n = item.renderer->node();
+        MeshInstance inst;
+        inst.model = n.localToWorld();
+        inst.normalMat = glm::transpose(glm::inverse(glm::mat3(inst.model)));
+        inst.color = item.color;
+        bool ground = item.renderer->mesh == "plane";
+        glm::vec2 tiling(1.f);
+        if (ground && item.texture != "none") {
+            glm::vec3 sc = n.lossyScale();
+            tiling = glm::max(glm::vec2(1.f), glm::vec2(std::abs(sc.x), std::abs(sc.z)) * 2.5f);
+        }
+        inst.uv = glm::vec4(tiling, item.renderer->textureOffset.x, item.renderer->textureOffset.y);
+        inst.surface = ground ? glm::vec2(0.f) : glm::vec2(look.occlusion, 0.3f);
+        instances_.push_back(inst);
+        drawn.push_back(i);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(MeshInstance)), instances_.data(), GL_STREAM_DRAW);
+    bool skyDrawn = false;
+    for (size_t first = 0; first < drawn.size();) {
+        const DrawItem& item = items[drawn[first]];
+        bool translucent = drawn[first] >= opaque;
+        if (translucent && !skyDrawn) { drawSky(view, viewProj, sky); skyDrawn = true; current = nullptr; }
+        size_t end = first + 1;
+        while (end < drawn.size() && (drawn[end] >= opaque) == translucent && items[drawn[end]].texture == item.texture &&
+               items[drawn[end]].renderer->mesh == item.renderer->mesh)
+            ++end;
         bool textured = item.texture != "none" && !item.texture.empty();
         const GlProgram* program = &meshPrograms_[textured ? 1 : 0][shadowMode];
-        const PerDraw& at = perDraw_[textured ? 1 : 0][shadowMode];
         if (program != current) { program->use(); current = program; }
         if (textured && item.texture != boundTexture) {
             glBindTexture(GL_TEXTURE_2D, texture(item.texture));
             boundTexture = item.texture;
         }
-        if (item.color.w < 1.f && !blending) {
+        if (translucent && !blending) {
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
             blending = true;
         }
-        const Node& n = item.renderer->node();
-        const glm::mat4& model = n.localToWorld();
-        glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
-        glm::vec2 tiling(1.f);
-        if (item.renderer->mesh == "plane" && item.texture != "none") {
-            glm::vec3 s = n.lossyScale();
-            tiling = glm::max(glm::vec2(1.f), glm::vec2(std::abs(s.x), std::abs(s.z)) * 2.5f);
-        }
-        glUniformMatrix4fv(at.model, 1, GL_FALSE, glm::value_ptr(model));
-        glUniformMatrix3fv(at.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
-        glUniform4fv(at.color, 1, glm::value_ptr(item.color));
-        glUniform4f(at.uv, tiling.x, tiling.y, item.renderer->textureOffset.x, item.renderer->textureOffset.y);
-        bool ground = item.renderer->mesh == "plane";
-        glUniform1f(at.occlusion, ground ? 0.f : look.occlusion);
-        glUniform1f(at.shininess, ground ? 0.f : 0.3f);
         const GpuMesh& m = mesh(item.renderer->mesh);
         glBindVertexArray(m.vao);
-        glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_SHORT, nullptr);
+        pointInstances(first);
+        auto count = static_cast<GLsizei>(end - first);
+        glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_SHORT, nullptr, count);
         ++stats_.drawCalls;
-        stats_.triangles += m.count / 3;
+        stats_.triangles += m.count / 3 * count;
+        first = end;
     }
-    if (opaque == items.size()) drawSky(view, viewProj, sky);
+    if (!skyDrawn) drawSky(view, viewProj, sky);
     glDisable(GL_CULL_FACE);
 
     glm::vec3 away = view.rotation * glm::vec3(0, 0, 1);

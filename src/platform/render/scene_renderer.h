@@ -56,11 +56,17 @@ private:
     void drawParticles(const glm::mat4& viewProj, const glm::vec3& right, const glm::vec3& up, const glm::vec3& eye,
                        const glm::vec3& fogColor, float fogDensity);
 
-    // Where a mesh program takes what changes from one draw to the next.
-    struct PerDraw { GLint model = -1, normalMat = -1, color = -1, uv = -1, occlusion = -1, shininess = -1; };
-    // Mesh programs by [textured][shadows: 0 none, 1 one tap, 2 soft], and their per-draw uniforms.
+    // One drawn mesh, as the mesh programs read it per instance.
+    struct MeshInstance {
+        glm::mat4 model;
+        glm::mat3 normalMat;
+        glm::vec4 color;
+        glm::vec4 uv;                   // texture tiling xy, offset zw
+        glm::vec2 surface;              // ambient occlusion, highlight strength
+    };
+    void pointInstances(size_t first);
+    // Mesh programs by [textured][shadows: 0 none, 1 one tap, 2 soft].
     GlProgram meshPrograms_[2][3];
-    PerDraw perDraw_[2][3];
     GlProgram depthProgram_, skyProgram_, particleProgram_;
     ShadowMap shadowMap_;
     RenderQuality defaultQuality_ = kDefaultQuality;
@@ -70,6 +76,8 @@ private:
     GLuint particleVao_ = 0, particleVbo_ = 0;
     GLuint casterMatrixVbo_ = 0;        // this frame's shadow caster model matrices, by mesh
     std::vector<glm::mat4> casterMatrices_;
+    GLuint instanceVbo_ = 0;            // this frame's mesh instances, in drawing order
+    std::vector<MeshInstance> instances_;
     ParticleField particles_;
     std::vector<float> particleVertices_;
     SceneStats stats_;
