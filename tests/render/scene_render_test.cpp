@@ -156,6 +156,23 @@ TEST_F(SceneRender, TheQualitySettingChangesWhatAFrameDraws) {
     engine.shutdown(false);
 }
 
+TEST_F(SceneRender, AMeshOutOfViewIsNotDrawnButStillCastsItsShadow) {
+    GlContext gl;
+    ASSERT_TRUE(gl.open(GlslTarget::Desktop330)) << gl.why();
+    Engine engine(registry);
+    ASSERT_TRUE(boot(engine, kShadowFixture, "Shadow", static_cast<int>(RenderQuality::Medium)));
+    ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
+    SceneStats inView = gl.renderer->sceneStats();
+    // Behind the camera (it stands at z = -8 looking toward +z), within the shadowed range.
+    engine.find("/Box")->setPosition(Vec3(0, 1, -20));
+    engine.frame(1.0 / 60.0);
+    ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
+    SceneStats behind = gl.renderer->sceneStats();
+    EXPECT_EQ(behind.triangles, inView.triangles - 12);
+    EXPECT_EQ(behind.shadowCasters, inView.shadowCasters);
+    engine.shutdown(false);
+}
+
 // A content folder with the shipped templates and one scene holding every machine in a row.
 std::filesystem::path machineYard(const std::filesystem::path& dir) {
     const std::filesystem::path shipped = std::filesystem::path(GW_TEST_DIR) / ".." / "content" / "templates";
