@@ -208,11 +208,13 @@ struct DrawItem {
 
 namespace {
 
-// A sphere about the node's origin holding its primitive: the unit primitives reach at most one
-// scale length from it (the cylinder is 2 high), the plane is 10 x 10.
+// A sphere about the node's origin holding its primitive, from the world matrix's axes (so a
+// rotated part under a stretched parent is held too): the unit primitives reach half an axis
+// along x and z and, the cylinder being 2 high, a whole one along y; the plane is 10 x 10.
 float boundingRadius(const MeshRenderer& r) {
-    float reach = glm::length(r.node().lossyScale());
-    return r.mesh == "plane" ? reach * 7.1f : reach;
+    const glm::mat4& m = r.node().localToWorld();
+    float x = glm::length(glm::vec3(m[0])), y = glm::length(glm::vec3(m[1])), z = glm::length(glm::vec3(m[2]));
+    return r.mesh == "plane" ? 5.f * (x + z) : 0.5f * (x + z) + y;
 }
 
 } // namespace
