@@ -5,6 +5,8 @@
 // little highlight and ambient occlusion near the ground, shadowed by the sun's shadow map,
 // fogged toward the horizon; translucent colours after the opaque ones), and the particles.
 // The quality setting ("Quality" in the settings store) chooses the shadows and occlusion.
+// Meshes outside the view are skipped (they still cast shadows); the rest go to the GPU as
+// instances, one draw per run of neighbours sharing mesh and texture, as do the shadow casters.
 #include <map>
 #include <memory>
 #include <string>
