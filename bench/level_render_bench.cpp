@@ -1,7 +1,8 @@
 // What a frame of each shipped level costs to draw at 1280x720 with Mesa's software renderer
 // (llvmpipe, LP_NUM_THREADS=2 when unset), offscreen, at each picture quality: the demo player
 // plays the level's first seconds and every third frame is drawn and finished. Counters: mean_ms
-// and busiest_ms (the slowest drawn frame after the first few, which build the meshes), draws and shadow_casters of the busiest frame.
+// and busiest_ms (the slowest drawn frame after the first few, which build the meshes), draws, shadow_casters and
+// triangles (of the view, without the shadow map's) of the busiest frame.
 // BM_LevelFrame/M:N/quality:Q, Q 0 low, 1 medium, 2 high (shadows on at 1 and 2).
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -74,6 +75,7 @@ void levelFrame(benchmark::State& state, app::DemoLevel level, int quality) {
     state.counters["busiest_ms"] = busiest;
     state.counters["draws"] = busiestStats.drawCalls;
     state.counters["shadow_casters"] = busiestStats.shadowCasters;
+    state.counters["triangles"] = busiestStats.triangles;
 }
 
 // One benchmark per level and quality.

@@ -14,9 +14,6 @@ bool Renderer::init(GlslTarget target, std::string* error) {
 
 void Renderer::render(Engine& engine, const ScreenSpace& screen, const Overlay& overlay, float dt) {
     glViewport(0, 0, static_cast<GLsizei>(screen.width), static_cast<GLsizei>(screen.height));
-    glClearColor(0.f, 0.f, 0.f, 1.f);
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);   // the sky covers every pixel the meshes leave
     scene_.draw(engine, screen.aspect(), dt);
     ui_.begin(screen.canvasSize(), screen.scale);
     ui_.drawScene(engine);

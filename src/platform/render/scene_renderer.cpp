@@ -10,6 +10,7 @@
 #include "platform/render/mesh_data.h"
 #include "platform/render/procedural_textures.h"
 #include "platform/render/sky.h"
+#include "platform/render/view_frustum.h"
 
 namespace gw {
 
@@ -24,45 +25,47 @@ const char* kMeshVertex = R"(
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
-uniform mat4 u_model;
+// Per instance: where the mesh is, its colour, texture tiling and offset, and its surface.
+layout(location = 3) in mat4 a_model;
+layout(location = 7) in mat3 a_normalMat;
+layout(location = 10) in vec4 a_color;
+layout(location = 11) in vec4 a_uvTransform;
+layout(location = 12) in vec2 a_surface;    // ambient occlusion (0 none, up to 1 full darkening at the ground), highlight
 uniform mat4 u_viewProj;
 uniform mat4 u_lightViewProj;
-uniform mat3 u_normalMat;
-uniform vec4 u_uv;
 uniform vec3 u_sunDir;
 uniform vec3 u_sunColor;
 uniform vec3 u_skyColor;
 uniform vec3 u_groundColor;
 uniform vec3 u_eye;
 uniform float u_fogDensity;
-uniform float u_occlusion;      // 0: none; up to 1: full darkening at the ground
-uniform float u_shininess;      // highlight strength (paint, glass)
 uniform float u_shadowBias;
-out vec3 v_ambient;
+out vec3 v_ambient;     // both times the colour
 out vec3 v_sun;
-out vec3 v_spec;
+out vec2 v_spec;        // highlight (times the sun colour in the fragment stage), alpha
 out vec2 v_uv;
 out float v_fog;
 out highp vec3 v_shadow;
 void main() {
-    vec4 world = u_model * vec4(a_pos, 1.0);
-    vec3 n = normalize(u_normalMat * a_normal);
+    vec4 world = a_model * vec4(a_pos, 1.0);
+    vec3 n = normalize(a_normalMat * a_normal);
+    float occlusion = a_surface.x;
     float up = n.y * 0.5 + 0.5;
     vec3 ambient = mix(u_groundColor * 0.8, u_skyColor, up) * 0.48;
     // Sunlight bounced off the ground reaches faces turned down.
     ambient += u_groundColor * u_sunColor * max(-n.y, 0.0) * 0.18;
     float lift = clamp(world.y * 0.8, 0.0, 1.0);
-    ambient *= 1.0 - u_occlusion * (1.0 - lift) * 0.55;
-    v_ambient = ambient;
+    ambient *= 1.0 - occlusion * (1.0 - lift) * 0.55;
+    v_ambient = ambient * a_color.rgb;
     float sun = max(dot(n, u_sunDir), 0.0);
-    v_sun = u_sunColor * sun * 0.9 * (1.0 - u_occlusion * (1.0 - lift) * 0.2);
+    v_sun = u_sunColor * a_color.rgb * (sun * 0.9 * (1.0 - occlusion * (1.0 - lift) * 0.2));
     vec3 view = normalize(u_eye - world.xyz);
     float h = max(dot(n, normalize(view + u_sunDir)), 0.0);
     float h2 = h * h, h4 = h2 * h2, h8 = h4 * h4;
-    v_spec = u_sunColor * (h8 * h8 * u_shininess * step(0.0, sun));
+    v_spec = vec2(h8 * h8 * a_surface.y * step(0.0, sun), a_color.a);
     float d = length(world.xyz - u_eye) * u_fogDensity;
     v_fog = clamp(1.0 - exp(-d * d), 0.0, 1.0);
-    v_uv = a_uv * u_uv.xy + u_uv.zw;
+    v_uv = a_uv * a_uvTransform.xy + a_uvTransform.zw;
     vec4 light = u_lightViewProj * world;
     v_shadow = light.xyz * 0.5 + 0.5 - vec3(0.0, 0.0, u_shadowBias);
     gl_Position = u_viewProj * world;
@@ -72,13 +75,13 @@ void main() {
 const char* kMeshFragment = R"(
 in vec3 v_ambient;
 in vec3 v_sun;
-in vec3 v_spec;
+in vec2 v_spec;
 in vec2 v_uv;
 in float v_fog;
 in highp vec3 v_shadow;
-uniform vec4 u_color;
 uniform sampler2D u_tex;
 uniform vec3 u_fogColor;
+uniform vec3 u_highlight;    // the sun colour
 #if defined(SHADOWS)
 uniform highp sampler2DShadow u_shadowMap;
 uniform float u_shadowTexel;
@@ -99,22 +102,22 @@ out vec4 fragColor;
 void main() {
     float lit = sunVisible();
 #if defined(TEXTURED)
-    vec3 albedo = u_color.rgb * texture(u_tex, v_uv).rgb;
+    vec3 color = texture(u_tex, v_uv).rgb * (v_ambient + v_sun * lit);
 #else
-    vec3 albedo = u_color.rgb;
+    vec3 color = v_ambient + v_sun * lit;
 #endif
-    vec3 color = albedo * (v_ambient + v_sun * lit) + v_spec * lit;
-    fragColor = vec4(mix(color, u_fogColor, v_fog), u_color.a);
+    color += u_highlight * (v_spec.x * lit);
+    fragColor = vec4(mix(color, u_fogColor, v_fog), v_spec.y);
 }
 )";
 
-// Casters into the shadow map: depth only.
+// Casters into the shadow map: depth only, all casters of one mesh in one instanced draw.
 const char* kDepthVertex = R"(
 layout(location = 0) in vec3 a_pos;
-uniform mat4 u_model;
+layout(location = 3) in mat4 a_model;
 uniform mat4 u_lightViewProj;
 void main() {
-    gl_Position = u_lightViewProj * (u_model * vec4(a_pos, 1.0));
+    gl_Position = u_lightViewProj * (a_model * vec4(a_pos, 1.0));
 }
 )";
 
@@ -188,6 +191,9 @@ void setVec3(const GlProgram& p, const char* name, const glm::vec3& v) { glUnifo
 constexpr float kShadowRange = 70;      // metres of the view that get shadows
 constexpr float kShadowReachUp = 60;    // metres toward the sun for casters above the view
 constexpr float kSmokeDrift = 0.9f;     // m/s^2 pushing smoke and dust away from the camera
+constexpr GLuint kModelAttrib = 3;      // the instance's model matrix: first column; the others follow
+constexpr GLuint kInstanceAttribEnd = 13;  // past the instance's last attribute (normal matrix, colour, uv, surface)
+constexpr float kBatchBand = 6;         // metres: opaque meshes are drawn band by band from the eye, batched within a band
 
 } // namespace
 
@@ -196,14 +202,46 @@ struct DrawItem {
     glm::vec4 color;
     std::string texture;
     float distance;    // from the eye to the node, metres
+    float radius;      // of a sphere about the node that holds the whole mesh, metres
+    bool inView;       // that sphere meets the camera's view
 };
+
+namespace {
+
+// A sphere about the node's origin holding its primitive, from the world matrix's axes (so a
+// rotated part under a stretched parent is held too): the unit primitives reach half an axis
+// along x and z and, the cylinder being 2 high, a whole one along y; the plane is 10 x 10.
+float boundingRadius(const MeshRenderer& r) {
+    const glm::mat4& m = r.node().localToWorld();
+    float x = glm::length(glm::vec3(m[0])), y = glm::length(glm::vec3(m[1])), z = glm::length(glm::vec3(m[2]));
+    return r.mesh == "plane" ? 5.f * (x + z) : 0.5f * (x + z) + y;
+}
+
+} // namespace
+
+void SceneRenderer::pointInstances(size_t first) {
+    // The bound mesh's instance attributes, at the run's first instance in the instance buffer.
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    auto at = [first](size_t offset) { return reinterpret_cast<void*>(first * sizeof(MeshInstance) + offset); };
+    const GLsizei stride = sizeof(MeshInstance);
+    for (GLuint c = 0; c < 4; ++c)
+        glVertexAttribPointer(kModelAttrib + c, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, model) + c * sizeof(glm::vec4)));
+    for (GLuint c = 0; c < 3; ++c)
+        glVertexAttribPointer(kModelAttrib + 4 + c, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, normalMat) + c * sizeof(glm::vec3)));
+    glVertexAttribPointer(kModelAttrib + 7, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, color)));
+    glVertexAttribPointer(kModelAttrib + 8, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, uv)));
+    glVertexAttribPointer(kModelAttrib + 9, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, surface)));
+}
 
 SceneRenderer::~SceneRenderer() {
     for (auto& [n, m] : meshes_) {
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ibo);
         glDeleteVertexArrays(1, &m.vao);
+        glDeleteVertexArrays(1, &m.casterVao);
     }
+    if (casterMatrixVbo_) glDeleteBuffers(1, &casterMatrixVbo_);
+    if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
     for (auto& [n, t] : textures_) glDeleteTextures(1, &t);
     if (sky_.vao) {
         glDeleteBuffers(1, &sky_.vbo);
@@ -225,6 +263,8 @@ bool SceneRenderer::init(GlslTarget target, std::string* error) {
     if (!skyProgram_.build(target, kSkyVertex, kSkyFragment, error)) return false;
     if (!particleProgram_.build(target, kParticleVertex, kParticleFragment, error)) return false;
     buildSkyDome();
+    glGenBuffers(1, &casterMatrixVbo_);
+    glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &particleVao_);
     glGenBuffers(1, &particleVbo_);
     glBindVertexArray(particleVao_);
@@ -260,6 +300,20 @@ const SceneRenderer::GpuMesh& SceneRenderer::mesh(const std::string& name) {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    for (GLuint a = kModelAttrib; a < kInstanceAttribEnd; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    // The caster view: positions, and one matrix per instance (pointed at its batch when drawn).
+    glGenVertexArrays(1, &m.casterVao);
+    glBindVertexArray(m.casterVao);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    for (GLuint c = 0; c < 4; ++c) {
+        glEnableVertexAttribArray(kModelAttrib + c);
+        glVertexAttribDivisor(kModelAttrib + c, 1);
+    }
     glBindVertexArray(0);
     m.count = static_cast<GLsizei>(data.indices.size());
     return meshes_[name] = m;
@@ -290,14 +344,21 @@ void SceneRenderer::draw(Engine& engine, float aspect, float dt) {
     CameraView view = activeCameraView(engine);
     glm::mat4 viewProj = projectionMatrix(view, aspect) * viewMatrix(view);
     SkyLook sky = sceneSky(engine);
+    // Colour and depth cleared together; the colour is the sky's below the dome.
+    glClearColor(sky.ground.x, sky.ground.y, sky.ground.z, 1.f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
 
     // What to draw: resolved colour and texture of each renderer; opaque first, then translucent.
     std::vector<DrawItem> items;
     const auto& materials = engine.scene().materials;
+    ViewFrustum frustum(viewProj);
     for (MeshRenderer* r : engine.findAll<MeshRenderer>()) {
         if (!r->enabled()) continue;
-        DrawItem item{r, r->color, r->texture, glm::distance(r->node().position(), view.position)};
+        glm::vec3 at = r->node().position();
+        float radius = boundingRadius(*r);
+        DrawItem item{r, r->color, r->texture, glm::distance(at, view.position), radius, frustum.mayContain(at, radius)};
         if (!r->material.name.empty()) {
             auto it = materials.find(r->material.name);
             if (it != materials.end() && it->second.sky.empty()) { item.color = it->second.color; item.texture = it->second.texture; }
@@ -313,6 +374,11 @@ void SceneRenderer::draw(Engine& engine, float aspect, float dt) {
         if (ta) return a.distance > b.distance;
         bool pa = a.renderer->mesh == "plane", pb = b.renderer->mesh == "plane";
         if (pa != pb) return !pa;
+        // Near bands first; within a band the meshes that can share a draw side by side.
+        int ba = static_cast<int>(a.distance / kBatchBand), bb = static_cast<int>(b.distance / kBatchBand);
+        if (ba != bb) return ba < bb;
+        if (a.texture != b.texture) return a.texture < b.texture;
+        if (a.renderer->mesh != b.renderer->mesh) return a.renderer->mesh < b.renderer->mesh;
         return a.distance < b.distance;
     });
 
@@ -343,6 +409,7 @@ void SceneRenderer::draw(Engine& engine, float aspect, float dt) {
             glUniformMatrix4fv(p->uniform("u_lightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
             setVec3(*p, "u_sunDir", sky.sunDirection);
             setVec3(*p, "u_sunColor", sky.sunColor);
+            setVec3(*p, "u_highlight", sky.sunColor);
             setVec3(*p, "u_skyColor", sky.zenith * 0.5f + sky.horizon * 0.5f);
             setVec3(*p, "u_groundColor", sky.ground);
             setVec3(*p, "u_fogColor", sky.horizon);
@@ -360,9 +427,40 @@ void SceneRenderer::draw(Engine& engine, float aspect, float dt) {
     std::string boundTexture;
     const GlProgram* current = nullptr;
     bool blending = false;
+    // Every mesh in view as one instance; a run of neighbours with the same mesh, texture and
+    // blending is one draw (instances are drawn in order, so the translucent ones still go far to near).
+    instances_.clear();
+    std::vector<size_t> drawn;
     for (size_t i = 0; i < items.size(); ++i) {
         const DrawItem& item = items[i];
-        if (i == opaque) { drawSky(view, viewProj, sky); current = nullptr; }
+        if (!item.inView) continue;
+        const Node& n = item.renderer->node();
+        MeshInstance inst;
+        inst.model = n.localToWorld();
+        inst.normalMat = glm::transpose(glm::inverse(glm::mat3(inst.model)));
+        inst.color = item.color;
+        bool ground = item.renderer->mesh == "plane";
+        glm::vec2 tiling(1.f);
+        if (ground && item.texture != "none") {
+            glm::vec3 sc = n.lossyScale();
+            tiling = glm::max(glm::vec2(1.f), glm::vec2(std::abs(sc.x), std::abs(sc.z)) * 2.5f);
+        }
+        inst.uv = glm::vec4(tiling, item.renderer->textureOffset.x, item.renderer->textureOffset.y);
+        inst.surface = ground ? glm::vec2(0.f) : glm::vec2(look.occlusion, 0.3f);
+        instances_.push_back(inst);
+        drawn.push_back(i);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(MeshInstance)), instances_.data(), GL_STREAM_DRAW);
+    bool skyDrawn = false;
+    for (size_t first = 0; first < drawn.size();) {
+        const DrawItem& item = items[drawn[first]];
+        bool translucent = drawn[first] >= opaque;
+        if (translucent && !skyDrawn) { drawSky(view, viewProj, sky); skyDrawn = true; current = nullptr; }
+        size_t end = first + 1;
+        while (end < drawn.size() && (drawn[end] >= opaque) == translucent && items[drawn[end]].texture == item.texture &&
+               items[drawn[end]].renderer->mesh == item.renderer->mesh)
+            ++end;
         bool textured = item.texture != "none" && !item.texture.empty();
         const GlProgram* program = &meshPrograms_[textured ? 1 : 0][shadowMode];
         if (program != current) { program->use(); current = program; }
@@ -370,34 +468,22 @@ void SceneRenderer::draw(Engine& engine, float aspect, float dt) {
             glBindTexture(GL_TEXTURE_2D, texture(item.texture));
             boundTexture = item.texture;
         }
-        if (item.color.w < 1.f && !blending) {
+        if (translucent && !blending) {
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
             blending = true;
         }
-        const Node& n = item.renderer->node();
-        const glm::mat4& model = n.localToWorld();
-        glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
-        glm::vec2 tiling(1.f);
-        if (item.renderer->mesh == "plane" && item.texture != "none") {
-            glm::vec3 s = n.lossyScale();
-            tiling = glm::max(glm::vec2(1.f), glm::vec2(std::abs(s.x), std::abs(s.z)) * 2.5f);
-        }
-        glUniformMatrix4fv(program->uniform("u_model"), 1, GL_FALSE, glm::value_ptr(model));
-        glUniformMatrix3fv(program->uniform("u_normalMat"), 1, GL_FALSE, glm::value_ptr(normalMat));
-        glUniform4fv(program->uniform("u_color"), 1, glm::value_ptr(item.color));
-        glUniform4f(program->uniform("u_uv"), tiling.x, tiling.y, item.renderer->textureOffset.x, item.renderer->textureOffset.y);
-        bool ground = item.renderer->mesh == "plane";
-        glUniform1f(program->uniform("u_occlusion"), ground ? 0.f : look.occlusion);
-        glUniform1f(program->uniform("u_shininess"), ground ? 0.f : 0.3f);
         const GpuMesh& m = mesh(item.renderer->mesh);
         glBindVertexArray(m.vao);
-        glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_SHORT, nullptr);
+        pointInstances(first);
+        auto count = static_cast<GLsizei>(end - first);
+        glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_SHORT, nullptr, count);
         ++stats_.drawCalls;
-        stats_.triangles += m.count / 3;
+        stats_.triangles += m.count / 3 * count;
+        first = end;
     }
-    if (opaque == items.size()) drawSky(view, viewProj, sky);
+    if (!skyDrawn) drawSky(view, viewProj, sky);
     glDisable(GL_CULL_FACE);
 
     glm::vec3 away = view.rotation * glm::vec3(0, 0, 1);
@@ -420,29 +506,46 @@ void SceneRenderer::drawShadowCasters(const std::vector<DrawItem>& items, size_t
     glPolygonOffset(3.f, 4.f);
     depthProgram_.use();
     glUniformMatrix4fv(depthProgram_.uniform("u_lightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    GLint modelAt = depthProgram_.uniform("u_model");
+    // Casters grouped by mesh: one matrix upload for all, one draw per mesh.
+    std::vector<const DrawItem*> casters;
     for (size_t i = 0; i < opaque; ++i) {
-        const MeshRenderer& r = *items[i].renderer;
-        if (r.mesh == "plane") continue;
-        float radius = glm::length(r.node().lossyScale()) * 0.5f;
-        if (items[i].distance - radius > kShadowRange) continue;
-        glUniformMatrix4fv(modelAt, 1, GL_FALSE, glm::value_ptr(r.node().localToWorld()));
-        const GpuMesh& m = mesh(r.mesh);
-        glBindVertexArray(m.vao);
-        glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_SHORT, nullptr);
-        ++stats_.shadowCasters;
-        ++stats_.drawCalls;
+        const DrawItem& item = items[i];
+        if (item.renderer->mesh == "plane" || item.distance - item.radius > kShadowRange) continue;
+        casters.push_back(&item);
     }
+    std::stable_sort(casters.begin(), casters.end(),
+                     [](const DrawItem* a, const DrawItem* b) { return a->renderer->mesh < b->renderer->mesh; });
+    casterMatrices_.clear();
+    for (const DrawItem* c : casters) casterMatrices_.push_back(c->renderer->node().localToWorld());
+    glBindBuffer(GL_ARRAY_BUFFER, casterMatrixVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(casterMatrices_.size() * sizeof(glm::mat4)), casterMatrices_.data(), GL_STREAM_DRAW);
+    for (size_t first = 0; first < casters.size();) {
+        const std::string& name = casters[first]->renderer->mesh;
+        size_t end = first;
+        while (end < casters.size() && casters[end]->renderer->mesh == name) ++end;
+        const GpuMesh& m = mesh(name);
+        glBindVertexArray(m.casterVao);
+        glBindBuffer(GL_ARRAY_BUFFER, casterMatrixVbo_);
+        for (GLuint c = 0; c < 4; ++c)
+            glVertexAttribPointer(kModelAttrib + c, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+                                  reinterpret_cast<void*>(first * sizeof(glm::mat4) + c * sizeof(glm::vec4)));
+        glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(end - first));
+        stats_.shadowCasters += static_cast<int>(end - first);
+        ++stats_.drawCalls;
+        first = end;
+    }
+    glBindVertexArray(0);
     glDisable(GL_POLYGON_OFFSET_FILL);
     shadowMap_.end();
 }
 
 void SceneRenderer::buildSkyDome() {
-    // Rings of directions from straight down to straight up, closer together near the horizon
-    // where the colours change fastest.
-    const int rings = 24, segments = 32;
+    // Rings of directions from 30 degrees below the horizon to straight up, closer together near
+    // the horizon where the colours change fastest. Further down the gradient has reached the
+    // ground colour, which the frame's clear gives for nothing.
+    const int rings = 24, segments = 32, lowest = 5;
     std::vector<float> dirs;
-    for (int r = 0; r <= rings; ++r) {
+    for (int r = lowest; r <= rings; ++r) {
         float t = float(r) / rings * 2.f - 1.f;                 // -1..1
         float lat = 1.5707963f * t * std::abs(t);               // denser near 0
         for (int k = 0; k <= segments; ++k) {
@@ -451,7 +554,7 @@ void SceneRenderer::buildSkyDome() {
         }
     }
     std::vector<std::uint16_t> idx;
-    for (int r = 0; r < rings; ++r)
+    for (int r = 0; r < rings - lowest; ++r)
         for (int k = 0; k < segments; ++k) {
             auto a = static_cast<std::uint16_t>(r * (segments + 1) + k), b = static_cast<std::uint16_t>(a + segments + 1);
             idx.insert(idx.end(), {a, b, static_cast<std::uint16_t>(a + 1), static_cast<std::uint16_t>(a + 1), b,

@@ -5,6 +5,8 @@
 // little highlight and ambient occlusion near the ground, shadowed by the sun's shadow map,
 // fogged toward the horizon; translucent colours after the opaque ones), and the particles.
 // The quality setting ("Quality" in the settings store) chooses the shadows and occlusion.
+// Meshes outside the view are skipped (they still cast shadows); the rest go to the GPU as
+// instances, one draw per run of neighbours sharing mesh and texture, as do the shadow casters.
 #include <map>
 #include <memory>
 #include <string>
@@ -39,14 +41,15 @@ public:
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
     bool init(GlslTarget target, std::string* error);
-    // Advances the particles by dt (scaled seconds) and draws into the bound framebuffer.
+    // Advances the particles by dt (scaled seconds), clears the bound framebuffer and draws into it.
     void draw(Engine& engine, float aspect, float dt);
     const SceneStats& stats() const { return stats_; }
     // The quality used when the scene's settings store has none (tests, benchmarks).
     void setDefaultQuality(RenderQuality q) { defaultQuality_ = q; }
 
 private:
-    struct GpuMesh { GLuint vao = 0, vbo = 0, ibo = 0; GLsizei count = 0; };
+    // A mesh on the GPU; casterVao draws it instanced from the caster matrices.
+    struct GpuMesh { GLuint vao = 0, casterVao = 0, vbo = 0, ibo = 0; GLsizei count = 0; };
     const GpuMesh& mesh(const std::string& name);
     GLuint texture(const std::string& name);
     void buildSkyDome();
@@ -55,6 +58,15 @@ private:
     void drawParticles(const glm::mat4& viewProj, const glm::vec3& right, const glm::vec3& up, const glm::vec3& eye,
                        const glm::vec3& fogColor, float fogDensity);
 
+    // One drawn mesh, as the mesh programs read it per instance.
+    struct MeshInstance {
+        glm::mat4 model;
+        glm::mat3 normalMat;
+        glm::vec4 color;
+        glm::vec4 uv;                   // texture tiling xy, offset zw
+        glm::vec2 surface;              // ambient occlusion, highlight strength
+    };
+    void pointInstances(size_t first);
     // Mesh programs by [textured][shadows: 0 none, 1 one tap, 2 soft].
     GlProgram meshPrograms_[2][3];
     GlProgram depthProgram_, skyProgram_, particleProgram_;
@@ -64,6 +76,10 @@ private:
     std::map<std::string, GLuint> textures_;
     GpuMesh sky_;                       // the sky dome
     GLuint particleVao_ = 0, particleVbo_ = 0;
+    GLuint casterMatrixVbo_ = 0;        // this frame's shadow caster model matrices, by mesh
+    std::vector<glm::mat4> casterMatrices_;
+    GLuint instanceVbo_ = 0;            // this frame's mesh instances, in drawing order
+    std::vector<MeshInstance> instances_;
     ParticleField particles_;
     std::vector<float> particleVertices_;
     SceneStats stats_;

@@ -13,6 +13,7 @@
 
 #include "game/game_registry.h"
 #include "platform/camera/camera_view.h"
+#include "platform/core/components.h"
 #include "platform/core/engine.h"
 #include "platform/render/render_quality.h"
 #include "platform/render/renderer.h"
@@ -153,6 +154,45 @@ TEST_F(SceneRender, TheQualitySettingChangesWhatAFrameDraws) {
     EXPECT_GT(by[1].shadowCasters, 0);
     EXPECT_GT(by[1].drawCalls, by[0].drawCalls);
     EXPECT_EQ(renderLook(RenderQuality::Medium).shadowSize * 2, renderLook(RenderQuality::High).shadowSize);
+    engine.shutdown(false);
+}
+
+TEST_F(SceneRender, AMeshOutOfViewIsNotDrawnButStillCastsItsShadow) {
+    GlContext gl;
+    ASSERT_TRUE(gl.open(GlslTarget::Desktop330)) << gl.why();
+    Engine engine(registry);
+    ASSERT_TRUE(boot(engine, kShadowFixture, "Shadow", static_cast<int>(RenderQuality::Medium)));
+    ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
+    SceneStats inView = gl.renderer->sceneStats();
+    // Behind the camera (it stands at z = -8 looking toward +z), within the shadowed range.
+    engine.find("/Box")->setPosition(Vec3(0, 1, -20));
+    engine.frame(1.0 / 60.0);
+    ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
+    SceneStats behind = gl.renderer->sceneStats();
+    EXPECT_EQ(behind.triangles, inView.triangles - 12);
+    EXPECT_EQ(behind.shadowCasters, inView.shadowCasters);
+    engine.shutdown(false);
+}
+
+TEST_F(SceneRender, APartTurnedUnderAStretchedParentIsDrawnWhereItReachesIntoView) {
+    GlContext gl;
+    ASSERT_TRUE(gl.open(GlslTarget::Desktop330)) << gl.why();
+    Engine engine(registry);
+    ASSERT_TRUE(boot(engine, kShadowFixture, "Shadow", static_cast<int>(RenderQuality::Low)));
+    ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
+    int without = gl.renderer->sceneStats().triangles;
+    // The parent stretches x twenty times; the child, turned so its long z runs along that x,
+    // is a 200 m beam centred 110 m off to the side whose near end reaches x = -10, in view.
+    Node* parent = engine.createNode("Stretch");
+    parent->setPosition(Vec3(-110, 0.5f, 0));
+    parent->setLocalScale(Vec3(20, 1, 1));
+    Node* beam = engine.createNode("Beam", parent);
+    beam->setLocalEulerAngles(Vec3(0, 90, 0));
+    beam->setLocalScale(Vec3(0.05f, 1, 10));
+    beam->add<MeshRenderer>()->mesh = "box";
+    engine.frame(1.0 / 60.0);
+    ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(gl.renderer->sceneStats().triangles, without + 12);
     engine.shutdown(false);
 }
 
