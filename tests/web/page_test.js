@@ -456,6 +456,10 @@ function sizes() {
       if (quality === chosen) report.busiest = `${BUSIEST.join(':')}, ${counts.meshes} meshes, ${counts.bodies} bodies`;
       await leaveLevel(page);
     }
+    await load(page, server.url, ['MainMenu']);
+    await sleep(500);
+    const keptQuality = await pictureQuality(page);
+    check(keptQuality !== chosen, 'a quality chosen in the settings outlasts a reload', keptQuality);
     await busy.close();
 
     // IndexedDB unavailable: the game plays on and says so once.
