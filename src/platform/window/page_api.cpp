@@ -72,8 +72,8 @@ EMSCRIPTEN_KEEPALIVE char* gw_page_active(gw::PlaySession* session, const char* 
     return node ? json(node->activeInTree()) : json(nullptr);
 }
 
-// What the scene holds now: meshes (enabled mesh renderers on active nodes: the 3D draws before
-// the sky, shadows and particles) and bodies (on active nodes, in the physics world).
+// What the scene holds now: meshes (enabled mesh renderers on active nodes, a draw each besides
+// the sky, the shadow pass and the particles) and bodies (on active nodes, in the physics world).
 EMSCRIPTEN_KEEPALIVE char* gw_page_counts(gw::PlaySession* session) {
     gw::Engine& engine = session->engine();
     int meshes = 0, bodies = 0;
