@@ -23,8 +23,8 @@ target_link_options(groundwork_page PRIVATE
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sFORCE_FILESYSTEM=1 -lidbfs.js -sEXIT_RUNTIME=0 -sMODULARIZE=0
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/page-library-funcs.json"
-  "-sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,stringToUTF8,lengthBytesUTF8"
-  "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_gw_page_scene,_gw_page_rect,_gw_page_position,_gw_page_read,_gw_page_time,_gw_page_hidden"
+  "-sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,UTF8ArrayToString,stringToUTF8,lengthBytesUTF8"
+  "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_gw_page_scene,_gw_page_rect,_gw_page_position,_gw_page_read,_gw_page_active,_gw_page_counts,_gw_page_time,_gw_page_hidden"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
   "SHELL:--preload-file ${GW_FONT}@${GW_FONT}")

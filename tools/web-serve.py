@@ -59,6 +59,12 @@ class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
     daemon_threads = True
     allow_reuse_address = True
 
+    def handle_error(self, request, client_address):
+        # A browser that drops its connection (a closed tab) is no fault of the server's.
+        if isinstance(sys.exc_info()[1], (ConnectionResetError, BrokenPipeError)):
+            return
+        super().handle_error(request, client_address)
+
 
 with Server(("127.0.0.1", PORT), Handler) as server:
     print("serving http://127.0.0.1:%d/ (Ctrl-C stops)" % server.server_address[1], flush=True)

@@ -34,6 +34,27 @@
   }
   Module.gwSync = sync;
 
+  // On a weak device (page.js tells) a settings file without a picture quality gets the low
+  // one ("Quality" 0), before the game reads it; a quality the player chose is left alone, and
+  // so is a file that does not parse (the game's store sets that aside itself). Written to a
+  // temp file and renamed over, as the store writes.
+  var SETTINGS = DATA + '/settings.json';
+  function lowQualityOnWeakDevice() {
+    if (!page().weakDevice) return;
+    var doc = { ints: {} };
+    try {
+      if (FS.analyzePath(SETTINGS).exists) doc = JSON.parse(UTF8ArrayToString(FS.readFile(SETTINGS), 0));
+    } catch (e) { return; }
+    if (!doc || typeof doc !== 'object' || Array.isArray(doc)) return;
+    if (doc.ints === undefined) doc.ints = {};
+    if (!doc.ints || typeof doc.ints !== 'object' || 'Quality' in doc.ints) return;
+    doc.ints.Quality = 0;
+    try {
+      FS.writeFile(SETTINGS + '.tmp-page', JSON.stringify(doc, null, 2) + '\n');
+      FS.rename(SETTINGS + '.tmp-page', SETTINGS);
+    } catch (e) { console.warn('groundwork: the low quality default was not stored (' + e + ')'); }
+  }
+
   // The data folder on IndexedDB, loaded before main() runs.
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
@@ -46,11 +67,12 @@
     } catch (e) {
       storageLost(e && e.message || e);
     }
-    if (!mounted) return;
+    if (!mounted) { lowQualityOnWeakDevice(); return; }
     addRunDependency('gw-storage');
     FS.syncfs(true, function (err) {
       if (err) storageLost(err && err.message || err);
       else storage = 'kept';
+      lowQualityOnWeakDevice();
       removeRunDependency('gw-storage');
     });
   });
@@ -161,6 +183,11 @@
           return withString(member, function (m) { return takeText(Module._gw_page_read(session, p, m)); });
         });
       },
+      active: function (path) {
+        if (!session) return null;
+        return withString(path, function (p) { return takeText(Module._gw_page_active(session, p)); });
+      },
+      counts: function () { return session ? takeText(Module._gw_page_counts(session)) : null; },
       time: function () { return session ? takeText(Module._gw_page_time(session)) : null; },
       storage: function () { return storage; },
       // The replay files in the data folder, oldest first.

@@ -1,9 +1,11 @@
 // The page in headless Chromium with touch at a phone's size (915x412 CSS pixels, device pixel
 // ratio 2.625): consent on fresh storage, a setting dragged in the menu, real taps into a level,
 // held and two-finger touches on the drive controls, the hidden-page pause, replays saved, kept
-// and downloaded from the pause panel, a reload that skips consent and keeps the setting and the
-// replays, a second load with the network cut, and a page without IndexedDB. Prints sizes, load
-// times and frame rates.
+// and downloaded from the pause panel, a level finished by touches that replay its demo plan, a
+// reload that skips consent and keeps the setting, the replays and the unlocked level, a second
+// load with the network cut, the low picture quality a software renderer starts at, and a page
+// without IndexedDB. Prints sizes, load times and frame rates (the menu, level 1, and the
+// busiest level at the default quality and at the other of low and medium).
 //   node page_test.js PAGE_DIR
 'use strict';
 const { chromium } = require('playwright-core');
@@ -14,6 +16,8 @@ const zlib = require('zlib');
 
 const pageDir = path.resolve(process.argv[2] || path.join(__dirname, '../../build/web/page'));
 const serve = path.join(__dirname, '../../tools/web-serve.py');
+// The level with the most to draw and simulate, measured in the page (meshes and bodies).
+const BUSIEST = [1, 8];
 const PHONE = { viewport: { width: 915, height: 412 }, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true };
 
 function findChromium() {
@@ -88,6 +92,159 @@ async function load(page, url, scenes) {
   await waitFor(page, 'a first scene', async () => scenes.includes(await api(page, 'scene')), 30);
   await page.evaluate(() => new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r))));
   return Date.now() - t0;
+}
+
+// A level's demo plan (content/templates/levels/NAME.json, its DemoPlayer), as lines.
+function demoPlan(name) {
+  const file = path.join(__dirname, '../../content/templates/levels', name + '.json');
+  let plan = null;
+  (function walk(o) {
+    if (plan || !o || typeof o !== 'object') return;
+    if (o.type === 'DemoPlayer' && o.fields && Array.isArray(o.fields.plan)) { plan = o.fields.plan; return; }
+    Object.values(o).forEach(walk);
+  })(JSON.parse(fs.readFileSync(file, 'utf8')));
+  if (!plan) throw new Error('no demo plan in ' + file);
+  return plan;
+}
+
+// Whether a plan's "until" condition holds now, read through the page's interface:
+//   active PATH BOOL | field PATH Type.field VALUE [~TOL] | position PATH X Y Z [~TOL]
+async function holds(page, words) {
+  const tolWord = words.find(w => w.startsWith('~'));
+  const tol = tolWord ? +tolWord.slice(1) : undefined;
+  const args = words.filter(w => !w.startsWith('~'));
+  const same = (want, got, t) => {
+    if (typeof want === 'number' && typeof got === 'number') return Math.abs(want - got) <= t;
+    if (Array.isArray(want) && Array.isArray(got)) return want.length === got.length && want.every((w, i) => same(w, got[i], t));
+    return JSON.stringify(want) === JSON.stringify(got);
+  };
+  if (args[0] === 'active') return (await api(page, 'active', args[1])) === (args[2] === 'true');
+  if (args[0] === 'field') {
+    let want;
+    try { want = JSON.parse(args.slice(3).join(' ')); } catch (e) { want = args.slice(3).join(' '); }
+    return same(want, await api(page, 'read', args[1], args[2]), tol === undefined ? 1e-4 : tol);
+  }
+  if (args[0] === 'position') {
+    const p = await api(page, 'position', args[1]);
+    return !!p && Math.hypot(p[0] - +args[2], p[1] - +args[3], p[2] - +args[4]) <= (tol === undefined ? 0.5 : tol);
+  }
+  throw new Error('a plan condition the page cannot read: ' + words.join(' '));
+}
+
+// Plays a level's demo plan with real touches: "press" holds a finger on the control's rect
+// until "release", "click" taps it, "wait" and "until ... within S" follow the game's own
+// unscaled clock (with a little slack for the page's round trips). Throws on a step it cannot
+// play or a condition that never came.
+async function playPlan(page, cdp, plan) {
+  const held = new Map();
+  let nextId = 20;
+  const fingers = () => [...held.values()];
+  const lift = () => cdp.send('Input.dispatchTouchEvent', held.size ? { type: 'touchMove', touchPoints: fingers() } : { type: 'touchEnd', touchPoints: [] });
+  const point = async p => ({ ...centre(await waitRect(page, p, 10)), id: nextId++ });
+  const clock = async () => (await api(page, 'time')).unscaled;
+  for (const line of plan) {
+    const words = line.trim().split(/\s+/);
+    const [verb, target] = words;
+    const began = await clock();
+    if (verb === 'press') {
+      held.set(target, await point(target));
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: fingers() });
+    } else if (verb === 'release') {
+      held.delete(target);
+      await lift();
+    } else if (verb === 'click') {
+      const p = await point(target);
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [...fingers(), p] });
+      await sleep(60);
+      await lift();
+    } else if (verb === 'wait') {
+      while ((await clock()) - began < +target) await sleep(30);
+    } else if (verb === 'until') {
+      const w = words.indexOf('within');
+      const within = w > 0 ? +words[w + 1] : 0;
+      const condition = words.slice(1, w > 0 ? w : undefined);
+      while (!(await holds(page, condition))) {
+        if ((await clock()) - began > within + 3) throw new Error('the plan waited in vain: ' + line);
+        await sleep(30);
+      }
+    } else {
+      throw new Error('a plan step touches cannot play: ' + line);
+    }
+  }
+  if (held.size) { held.clear(); await lift(); }
+}
+
+// A device whose stored progress already holds these ints (consent given, levels open): the
+// settings file is put into the page's IndexedDB folder before the game's first load, the way
+// the page's file system keeps it.
+async function seedProgress(page, url, ints) {
+  await page.goto(url + 'manifest.webmanifest');   // the origin, without starting the game
+  await page.evaluate(async text => {
+    const db = await new Promise((resolve, reject) => {
+      const r = indexedDB.open('/data', 21);
+      r.onupgradeneeded = () => r.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp', { unique: false });
+      r.onsuccess = () => resolve(r.result);
+      r.onerror = () => reject(r.error);
+    });
+    await new Promise((resolve, reject) => {
+      const t = db.transaction(['FILE_DATA'], 'readwrite');
+      const files = t.objectStore('FILE_DATA'), now = new Date();
+      files.put({ timestamp: now, mode: 0o40777 }, '/data');
+      files.put({ timestamp: now, mode: 0o100666, contents: new TextEncoder().encode(text) }, '/data/settings.json');
+      t.oncomplete = resolve;
+      t.onerror = () => reject(t.error);
+    });
+    db.close();
+  }, JSON.stringify({ ints }));
+}
+
+// From the menu to mode M's level strip by taps; the strip's path.
+async function openStrip(page, mode) {
+  await closeAd(page, 1);
+  await tap(page, '/Canvas/MainMenu/Play');
+  await tap(page, `/Canvas/ModeSelection/Mode${mode}`);
+  await closeAd(page, 4);
+  const strip = `/Canvas/LevelSelectionPanel/LevelMode${mode}`;
+  await waitRect(page, strip + '/Strip/L1', 10);
+  return strip;
+}
+
+// From the menu into level M:N by taps (the strip's Next arrow brings its tile to the centre);
+// returns once the level's own interface shows and its opening cards are closed.
+async function enterLevel(page, mode, level) { await startTile(page, await openStrip(page, mode), level); }
+
+async function startTile(page, strip, level) {
+  for (let i = 1; i < level; i++) { await tap(page, strip + '/Next'); await sleep(400); }
+  await tap(page, `${strip}/Strip/L${level}`);
+  await waitScene(page, 'GamePlay', 30);
+  await waitRect(page, '/MainCanvas/InPlay/Pause', 40);
+  await closeAd(page, 3);
+  if (await waitRect(page, '/MainCanvas/Briefing/Panel/Close', 2).catch(() => null)) await tap(page, '/MainCanvas/Briefing/Panel/Close');
+  await closeAd(page, 2);
+}
+
+async function leaveLevel(page) {
+  await tap(page, '/MainCanvas/InPlay/Pause');
+  await tap(page, '/MainCanvas/Pause/MainMenu');
+  await waitScene(page, 'MainMenu', 30);
+  await sleep(500);
+}
+
+// The settings panel's picture quality ("Low", "Medium", "High"), stepped by taps to `want`
+// when given.
+async function pictureQuality(page, want) {
+  const label = () => api(page, 'read', '/Canvas/Settings/Quality/Label', 'Text.text');
+  await closeAd(page, 1);
+  await tap(page, '/Canvas/MainMenu/Settings');
+  await waitRect(page, '/Canvas/Settings/Quality', 10);
+  for (let i = 0; want && i < 3 && (await label()) !== 'Picture: ' + want; i++) {
+    await tap(page, '/Canvas/Settings/Quality');
+    await sleep(200);
+  }
+  const now = (await label()).replace('Picture: ', '');
+  await tap(page, '/Canvas/Settings/Close');
+  await sleep(300);
+  return now;
 }
 
 function sizes() {
@@ -235,6 +392,25 @@ function sizes() {
     await sleep(500);
     check((await api(page, 'replays')).some(n => n.startsWith('session-')), 'the level\'s end keeps its replay', (await api(page, 'replays')).join(' '));
 
+    // A level finished by real touches: mode 2's first (the dozer's four pushes) replays its
+    // demo plan as held and tapped fingers on the controls. Its end unlocks the next level.
+    const tile = n => `/Canvas/LevelSelectionPanel/LevelMode2/Strip/L${n}`;
+    const strip2 = await openStrip(page, 2);
+    check(await api(page, 'read', tile(2), 'Button.enabled') === false, 'mode 2 level 2 starts locked');
+    await startTile(page, strip2, 1);
+    const played = Date.now();
+    let finished = null;
+    try {
+      await playPlan(page, cdp, demoPlan('m2_l01'));
+      await waitRect(page, '/MainCanvas/LevelComplete/MainMenu', 20);
+      finished = `${((Date.now() - played) / 1000).toFixed(1)} s of play`;
+    } catch (e) { finished = e.message; }
+    check(/of play$/.test(finished), 'real touches finish mode 2 level 1', finished);
+    report.levelByTouchS = (Date.now() - played) / 1000;
+    await tap(page, '/MainCanvas/LevelComplete/MainMenu');
+    await waitScene(page, 'MainMenu', 30);
+    await sleep(500);
+
     // Reload: no consent again; what was stored stays.
     report.reloadMs = await load(page, server.url, ['Consent', 'MainMenu', 'SplashScene', 'LoadingScene']);
     await waitFor(page, 'menu', async () => (await api(page, 'scene')) !== 'SplashScene' && (await api(page, 'scene')) !== 'LoadingScene', 30);
@@ -243,6 +419,11 @@ function sizes() {
     check(Math.abs(kept - music) < 1e-3, 'a reload keeps the setting changed in play', kept);
     const afterReload = await api(page, 'replays');
     check(afterReload.some(n => n.startsWith('session-')) && afterReload.some(n => n.startsWith('replay-')), 'a reload keeps the replays', afterReload.join(' '));
+    await openStrip(page, 2);
+    const unlocked = [await api(page, 'read', tile(2), 'Button.enabled'), await api(page, 'active', tile(2) + '/lock'),
+                      await api(page, 'read', tile(3), 'Button.enabled')];
+    check(unlocked[0] === true && unlocked[1] === false && unlocked[2] === false, 'a reload keeps the level unlocked in play (and only that one)',
+          `L2 enabled ${unlocked[0]}, padlock shown ${unlocked[1]}, L3 enabled ${unlocked[2]}`);
 
     // The network cut: the service worker serves the page.
     await page.evaluate(() => navigator.serviceWorker.ready);
@@ -255,6 +436,31 @@ function sizes() {
     check(['MainMenu', 'SplashScene', 'LoadingScene'].includes(offline), 'a second load works offline', offline);
     await context.setOffline(false);
     await context.close();
+
+    // The busiest level's frame rate (a device whose progress opens every level): at the
+    // page's own default quality (nothing stored), then at the other of low and medium.
+    const busy = await browser.newContext(PHONE);
+    page = await busy.newPage();
+    await seedProgress(page, server.url, { agreed: 1, First: 1, levelUnlock: 10, levelUnlockTwo: 10 });
+    await load(page, server.url, ['MainMenu']);
+    await sleep(500);
+    const chosen = await pictureQuality(page);
+    check(chosen === 'Low', 'on a software renderer with no stored quality the page starts at low', chosen);
+    for (const quality of [chosen, ...['Low', 'Medium'].filter(q => q !== chosen)]) {
+      if (quality !== chosen) await pictureQuality(page, quality);
+      await enterLevel(page, BUSIEST[0], BUSIEST[1]);
+      await sleep(1000);
+      const counts = await api(page, 'counts');
+      const rate = await fps(page, 4);
+      report[`busiestFps${quality}${quality === chosen ? 'Default' : ''}`] = rate;
+      if (quality === chosen) report.busiest = `${BUSIEST.join(':')}, ${counts.meshes} meshes, ${counts.bodies} bodies`;
+      await leaveLevel(page);
+    }
+    await load(page, server.url, ['MainMenu']);
+    await sleep(500);
+    const keptQuality = await pictureQuality(page);
+    check(keptQuality !== chosen, 'a quality chosen in the settings outlasts a reload', keptQuality);
+    await busy.close();
 
     // IndexedDB unavailable: the game plays on and says so once.
     const ctx2 = await browser.newContext(PHONE);

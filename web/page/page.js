@@ -19,12 +19,24 @@
     n.classList.add('shown');
     setTimeout(function () { n.classList.remove('shown'); }, 6000);
   }
+  var probe = document.createElement('canvas').getContext('webgl2');
+
+  // A device that draws the game slowly: a software renderer (no GPU), or a phone with four
+  // cores or fewer (the low end, whose GPUs are as small). It starts at the low picture quality.
+  function weakDevice() {
+    var info = probe.getExtension('WEBGL_debug_renderer_info');
+    var renderer = String(probe.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : probe.RENDERER) || '');
+    if (/swiftshader|llvmpipe|softpipe|software/i.test(renderer)) return true;
+    var cores = navigator.hardwareConcurrency || 0;
+    return matchMedia('(pointer: coarse)').matches && cores > 0 && cores <= 4;
+  }
+
   window.groundworkPage = Object.freeze({
     fail: fail, notice: notice,
-    started: function () { $('loading').classList.remove('shown'); }
+    started: function () { $('loading').classList.remove('shown'); },
+    weakDevice: !!probe && weakDevice()
   });
 
-  var probe = document.createElement('canvas').getContext('webgl2');
   if (!probe) { fail('This browser cannot show the game: it needs WebGL2.'); return; }
 
   // A phone (touch, small screen) held upright gets the card; a desktop window never does.

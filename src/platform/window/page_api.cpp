@@ -9,7 +9,9 @@
 #include <emscripten.h>
 
 #include "platform/ads/house_ads.h"
+#include "platform/core/components.h"
 #include "platform/core/registry.h"
+#include "platform/physics/physics_components.h"
 #include "platform/ui/ui.h"
 #include "platform/window/play_session.h"
 
@@ -62,6 +64,24 @@ EMSCRIPTEN_KEEPALIVE char* gw_page_position(gw::PlaySession* session, const char
     if (!node) return json(nullptr);
     gw::Vec3 p = node->position();
     return json(gw::Json::array({p.x, p.y, p.z}));
+}
+
+// Whether a node is active in the tree (itself and every parent); null when missing.
+EMSCRIPTEN_KEEPALIVE char* gw_page_active(gw::PlaySession* session, const char* path) {
+    gw::Node* node = session->engine().find(path);
+    return node ? json(node->activeInTree()) : json(nullptr);
+}
+
+// What the scene holds now: meshes (enabled mesh renderers on active nodes, a draw each besides
+// the sky, the shadow pass and the particles) and bodies (on active nodes, in the physics world).
+EMSCRIPTEN_KEEPALIVE char* gw_page_counts(gw::PlaySession* session) {
+    gw::Engine& engine = session->engine();
+    int meshes = 0, bodies = 0;
+    for (gw::MeshRenderer* m : engine.findAll<gw::MeshRenderer>())
+        if (m->enabled()) ++meshes;
+    for (gw::Body* b : engine.findAll<gw::Body>())
+        if (b->enabled() && b->handle != 0u) ++bodies;
+    return json({{"meshes", meshes}, {"bodies", bodies}});
 }
 
 // A component's field ("Type.field", or "Type.enabled"), as a scenario's expect field reads it;
