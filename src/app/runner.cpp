@@ -12,6 +12,7 @@
 
 #include "app/scenario.h"
 #include "frontend/main_menu_ui_manager.h"
+#include "platform/ads/ad_service.h"
 #include "platform/core/registry.h"
 #include "platform/camera/camera_rig.h"
 #include "platform/core/components.h"
@@ -468,7 +469,7 @@ private:
         boot.dataDir = dataFolder();
         boot.startScene = scene;
         boot.seed = seed_;
-        boot.mode = pendingMode_;
+        if (pendingMode_) boot.values["mode"] = *pendingMode_;
         pendingMode_.reset();
         logCursor_ = 0;
         if (!engine_.boot(boot)) {
@@ -518,7 +519,7 @@ private:
         engine_.setAxis(c.args[0].text, static_cast<float>(c.args[1].number));
     }
 
-    void tap(const Command& c) { engine_.physics().tap(node(c.args[0])); }
+    void tap(const Command& c) { engine_.system<PhysicsSystem>().tap(node(c.args[0])); }
 
     void drag(const Command& c) {
         Node& element = node(c.args[0]);
@@ -566,7 +567,7 @@ private:
         Node& particles = node(c.args[0]);
         Node& hit = node(c.args[1]);
         if (!particles.get<Particles>()) throw ScriptError(c.args[0].text + " has no Particles");
-        engine_.physics().deliverParticleHit(particles, hit);
+        engine_.system<PhysicsSystem>().deliverParticleHit(particles, hit);
     }
 
     static Vec3 vec(const Command& c, size_t first) {
@@ -787,7 +788,7 @@ private:
     Outcome expectAds(const Command& c) {
         requireProgram();
         if (!Ads::isOperation(c.args[0].text)) throw ScriptError("unknown ad operation '" + c.args[0].text + "'");
-        int calls = engine_.ads().calls(c.args[0].text);
+        int calls = engine_.system<Ads>().calls(c.args[0].text);
         return {calls == static_cast<int>(c.args[1].number), std::to_string(calls)};
     }
 

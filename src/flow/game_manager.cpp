@@ -4,6 +4,7 @@
 #include "flow/preferences.h"
 #include "frontend/level_selection.h"
 #include "frontend/main_menu_ui_manager.h"
+#include "platform/ads/ad_service.h"
 #include "platform/core/engine.h"
 #include "sound/work_sounds.h"
 
@@ -38,8 +39,8 @@ void GameManager::start() {
     if ((MainMenuUIManager::mode == 1 || MainMenuUIManager::mode == 2) && !levelManager)
         if (auto* lm = engine().findScript<LevelManager>()) levelManager = Ref<LevelManager>(lm);
 
-    engine().ads().hideAllBanners();
-    engine().ads().showBannerTopRight();
+    engine().system<Ads>().hideAllBanners();
+    engine().system<Ads>().showBannerTopRight();
     WorkSounds::ensure(engine());
 }
 

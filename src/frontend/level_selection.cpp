@@ -4,6 +4,7 @@
 
 #include "flow/preferences.h"
 #include "frontend/main_menu_ui_manager.h"
+#include "platform/ads/ad_service.h"
 #include "platform/core/engine.h"
 
 namespace gw {
@@ -70,7 +71,7 @@ void LevelSelection::btn_back() {
         setShown(menu->LevelMode2, false);
     }
     setShown(levelSelection, false);
-    engine().ads().showRectangleBannerBottomLeft();
+    engine().system<Ads>().showRectangleBannerBottomLeft();
 }
 
 Routine LevelSelection::LoadingAds() {

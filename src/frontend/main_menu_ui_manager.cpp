@@ -2,6 +2,7 @@
 
 #include "flow/preferences.h"
 #include "frontend/outward_links.h"
+#include "platform/ads/ad_service.h"
 #include "platform/core/engine.h"
 
 namespace gw {
@@ -17,8 +18,8 @@ void MainMenuUIManager::start() {
     engine().setAudioPause(false);
     engine().setTimeScale(1);
     Instance = Ref<MainMenuUIManager>(this);
-    engine().ads().hideAllBanners();
-    engine().ads().showBannerTopRight();
+    engine().system<Ads>().hideAllBanners();
+    engine().system<Ads>().showBannerTopRight();
 }
 
 void MainMenuUIManager::PlaySound() {
@@ -29,13 +30,13 @@ void MainMenuUIManager::btn_Play() {
     PlaySound();
     setShown(MainMenu, false);
     setShown(ModeSelection, true);
-    engine().ads().showRectangleBannerBottomLeft();
+    engine().system<Ads>().showRectangleBannerBottomLeft();
 }
 
 void MainMenuUIManager::modeBack() {
     setShown(MainMenu, true);
     setShown(ModeSelection, false);
-    engine().ads().hideBottomLeftBanner();
+    engine().system<Ads>().hideBottomLeftBanner();
 }
 
 void MainMenuUIManager::Mode1() { chooseMode(1, LevelMode1); }
@@ -48,20 +49,20 @@ void MainMenuUIManager::chooseMode(int gameMode, const NodeRef& page) {
     setShown(ModeSelection, false);
     setShown(LevelSelectionPanel, true);
     setShown(page, true);
-    engine().ads().hideBottomLeftBanner();
-    engine().ads().showInterstitial();
+    engine().system<Ads>().hideBottomLeftBanner();
+    engine().system<Ads>().showInterstitial();
 }
 
 void MainMenuUIManager::btn_Settings() {
     PlaySound();
     setShown(settings_Panel, true);
-    engine().ads().showRectangleBannerBottomLeft();
+    engine().system<Ads>().showRectangleBannerBottomLeft();
 }
 
 void MainMenuUIManager::btn_Exit() {
     PlaySound();
     setShown(exit_Panel, true);
-    engine().ads().showRectangleBannerBottomLeft();
+    engine().system<Ads>().showRectangleBannerBottomLeft();
 }
 
 void MainMenuUIManager::btn_Exit_Yes() {
@@ -73,7 +74,7 @@ void MainMenuUIManager::btn_Exit_No() {
     PlaySound();
     setShown(exit_Panel, false);
     setShown(MainMenu, true);
-    engine().ads().hideBottomLeftBanner();
+    engine().system<Ads>().hideBottomLeftBanner();
 }
 
 void MainMenuUIManager::btn_More_Fun() {
@@ -124,7 +125,7 @@ void registerMainMenu(Registry& r) {
         .op("PlaySound", &MainMenuUIManager::PlaySound);
     // GameMode starts at 0 with every program (the runner may preset it).
     r.onProgramStart([](Engine& e) {
-        MainMenuUIManager::mode = e.bootOptions().mode.value_or(0);
+        MainMenuUIManager::mode = e.bootOptions().value("mode").value_or(0);
         MainMenuUIManager::Instance.reset();
     });
 }

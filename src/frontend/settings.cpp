@@ -1,5 +1,6 @@
 #include "frontend/settings.h"
 
+#include "platform/ads/ad_service.h"
 #include "platform/core/engine.h"
 
 namespace gw {
@@ -73,7 +74,7 @@ void Settings::CloseSettings() {
     if (Node* n = menuPanel.get()) n->setActive(true);
     SaveSettings();
     engine().setTimeScale(1);
-    engine().ads().hideBottomLeftBanner();
+    engine().system<Ads>().hideBottomLeftBanner();
 }
 
 void registerSettings(Registry& r) {

@@ -1,6 +1,7 @@
 #include "tasks/hook.h"
 
 #include "platform/core/components.h"
+#include "platform/ui/authored_tweens.h"
 #include "tasks/calls.h"
 #include "tasks/scene_ops.h"
 

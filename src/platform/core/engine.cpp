@@ -4,9 +4,7 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "platform/camera/camera_rig.h"
 #include "platform/core/scene_loader.h"
-#include "platform/physics/physics_system.h"
 
 namespace gw {
 
@@ -67,7 +65,9 @@ void NodeScript::invoke(const std::string& operation, double delay) { engine().i
 
 Engine::Engine(const Registry& registry)
     : registry_(registry), store_(std::make_unique<SettingsStore>(log_)), tweens_(random_),
-      physics_(std::make_unique<PhysicsSystem>(*this)), loader_(std::make_unique<SceneLoader>(*this)) {}
+      loader_(std::make_unique<SceneLoader>(*this)) {
+    for (auto& [type, make] : registry_.systems()) systems_.emplace_back(type, make(*this));
+}
 
 Engine::~Engine() {
     if (booted_) shutdown(false);
@@ -88,7 +88,7 @@ void Engine::resetProgramState() {
     audioPaused_ = false;
     links_.clear();
     quitRequested_ = false;
-    ads_.resetCounts();
+    for (auto& entry : systems_) entry.second->programStart();
     log_.clear();
     random_.reseed(options_.seed);
 }
@@ -120,7 +120,7 @@ void Engine::shutdown(bool orderly) {
         // An abrupt end: no hooks run and unflushed settings are lost.
         for (auto& r : routines_) if (r->handle) r->handle.destroy();
         routines_.clear();
-        physics_->clear();
+        for (auto& entry : systems_) entry.second->sceneCleared();
         delayed_.clear();
         pendingStart_.clear();
         tweens_.clear();
@@ -128,7 +128,7 @@ void Engine::shutdown(bool orderly) {
         treeChanged();
         graveyard_.clear();
         // No disable hooks ran: the lists of tracked components would point into the freed scene.
-        for (auto& list : tracked_) list.clear();
+        tracked_.clear();
         scripts_.clear();
         phaseScripts_.clear();
     }
@@ -171,7 +171,7 @@ void Engine::clearScene() {
     delayed_.clear();
     pendingStart_.clear();
     tweens_.clear();
-    physics_->clear();
+    for (auto& entry : systems_) entry.second->sceneCleared();
     graveyard_.clear();
     scene_ = Scene{};
     treeChanged();
@@ -203,8 +203,7 @@ void Engine::frame(double dt) {
     runDelayedCalls();
     tweens_.advance(dt * timeScale_, dt);
 
-    for (Component* c : std::vector<Component*>(tracked(Tracked::CameraRig))) static_cast<CameraRig*>(c)->follow(unscaledDeltaTime_, false);
-    for (Component* c : std::vector<Component*>(tracked(Tracked::FreeLookRig))) static_cast<FreeLookRig*>(c)->follow(unscaledDeltaTime_);
+    for (auto& entry : systems_) entry.second->lateFrame(unscaledDeltaTime_);
     if (afterFrame) afterFrame(*this);
     freeDestroyed();
 }
@@ -269,7 +268,7 @@ void Engine::runPhysics() {
         collectScripts(phaseScripts_);
         for (NodeScript* s : phaseScripts_)
             if (runnable(s)) s->fixedUpdate();
-        physics_->step(fixedDelta_);
+        for (auto& entry : systems_) entry.second->physicsStep(fixedDelta_);
         inPhysicsStep_ = false;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The engine: owns the scene tree, time, routines, delayed calls, tweens, the settings store,
-// the log, the random source, input axes, audio state, ads and links, and runs the frame.
+// the log, the random source, input axes, audio state and links, and runs the frame. Physics,
+// camera rigs, ads and the like are systems (EngineSystem) that take part in the frame.
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -10,20 +11,22 @@
 #include <optional>
 #include <unordered_map>
 #include <string>
+#include <typeindex>
+#include <utility>
 #include <vector>
 
-#include "platform/ads/ad_service.h"
+#include "platform/core/engine_system.h"
 #include "platform/core/log.h"
 #include "platform/core/math.h"
 #include "platform/core/node.h"
 #include "platform/core/random.h"
 #include "platform/core/registry.h"
 #include "platform/core/settings_store.h"
+#include "platform/core/tracked_components.h"
 #include "platform/core/tween.h"
 
 namespace gw {
 
-class PhysicsSystem;
 class SceneLoader;
 class Input;
 
@@ -59,7 +62,12 @@ struct BootOptions {
     std::filesystem::path dataDir;         // the settings store's folder
     std::string startScene;                // "" = the first scene of the list
     std::uint64_t seed = 1;
-    std::optional<int> mode;               // applied right after the program-start reset (runner)
+    // Values the app layer hands to the game's program-start hooks, by key.
+    std::map<std::string, int> values;
+    std::optional<int> value(const std::string& key) const {
+        auto it = values.find(key);
+        return it == values.end() ? std::nullopt : std::optional<int>(it->second);
+    }
 };
 
 class Engine {
@@ -143,8 +151,13 @@ public:
     SettingsStore& store() { return *store_; }
     Random& random() { return random_; }
     TweenManager& tweens() { return tweens_; }
-    Ads& ads() { return ads_; }
-    PhysicsSystem& physics() { return *physics_; }
+    // The engine's system of class T: the one its registry made, else one made now.
+    template <class T> T& system() {
+        for (auto& [type, s] : systems_)
+            if (type == typeid(T)) return static_cast<T&>(*s);
+        systems_.emplace_back(typeid(T), makeSystem<T>(*this));
+        return static_cast<T&>(*systems_.back().second);
+    }
     const Registry& registry() const { return registry_; }
     SceneLoader& loader() { return *loader_; }
     const std::filesystem::path& contentDir() const { return options_.contentDir; }
@@ -164,14 +177,11 @@ public:
     void quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 
-    // Components the engine runs itself each frame or step, listed while enabled on active nodes.
-    enum class Tracked { CameraRig, FreeLookRig, Area2D, Particles, Count };
-    void track(Tracked kind, Component& c) { tracked_[static_cast<int>(kind)].push_back(&c); }
-    void untrack(Tracked kind, Component& c) {
-        auto& v = tracked_[static_cast<int>(kind)];
-        v.erase(std::remove(v.begin(), v.end(), &c), v.end());
-    }
-    const std::vector<Component*>& tracked(Tracked kind) const { return tracked_[static_cast<int>(kind)]; }
+    // Components a system runs itself each frame or step, listed by class while enabled on
+    // active nodes.
+    template <class T> void track(T& c) { tracked_.add(c); }
+    template <class T> void untrack(T& c) { tracked_.remove(c); }
+    template <class T> const std::vector<Component*>& tracked() const { return tracked_.of<T>(); }
 
     // ---- hooks plumbing (used by nodes, components and scripts) -------------------------
     void startRoutine(Component& owner, Routine routine);
@@ -224,8 +234,8 @@ private:
     std::unique_ptr<SettingsStore> store_;
     Random random_;
     TweenManager tweens_;
-    Ads ads_;
-    std::unique_ptr<PhysicsSystem> physics_;
+    // Made before the scene and freed after it: components reach their systems when freed.
+    std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> systems_;
     std::unique_ptr<SceneLoader> loader_;
     Scene scene_;
     std::optional<std::string> pendingScene_;
@@ -254,7 +264,7 @@ private:
     std::vector<std::string> links_;
     bool quitRequested_ = false;
     std::uint64_t sequence_ = 0;
-    std::vector<Component*> tracked_[static_cast<int>(Tracked::Count)];
+    TrackedComponents tracked_;
 };
 
 // The engine of a component's node.

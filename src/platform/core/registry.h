@@ -17,6 +17,7 @@
 
 #include "platform/core/action_list.h"
 #include "platform/core/component.h"
+#include "platform/core/engine_system.h"
 #include "platform/core/math.h"
 #include "platform/core/refs.h"
 
@@ -327,6 +328,12 @@ private:
     TypeInfo& info_;
 };
 
+// A system of class T, made from the engine when T takes one.
+template <class T> std::unique_ptr<EngineSystem> makeSystem(Engine& engine) {
+    if constexpr (std::is_constructible_v<T, Engine&>) return std::make_unique<T>(engine);
+    else { (void)engine; return std::make_unique<T>(); }
+}
+
 class Registry {
 public:
     // Registers a component class T under name; describe fills its fields and operations.
@@ -355,10 +362,21 @@ public:
     void onProgramStart(std::function<void(Engine&)> reset) { resets_.push_back(std::move(reset)); }
     const std::vector<std::function<void(Engine&)>>& programStartResets() const { return resets_; }
 
+    // A system every engine made over this registry has (made from the engine, in the order of
+    // registration); a second registration of the same class is ignored.
+    using SystemFactory = std::function<std::unique_ptr<EngineSystem>(Engine&)>;
+    template <class T> void addSystem() {
+        for (auto& [type, make] : systems_)
+            if (type == typeid(T)) return;
+        systems_.emplace_back(typeid(T), [](Engine& e) { return makeSystem<T>(e); });
+    }
+    const std::vector<std::pair<std::type_index, SystemFactory>>& systems() const { return systems_; }
+
 private:
     std::map<std::string, std::unique_ptr<TypeInfo>> types_;
     std::map<std::type_index, const TypeInfo*> byTypeId_;
     std::vector<std::function<void(Engine&)>> resets_;
+    std::vector<std::pair<std::type_index, SystemFactory>> systems_;
 };
 
 } // namespace gw
