@@ -11,6 +11,10 @@ namespace gw {
 namespace {
 constexpr double kTimeTolerance = 1e-6;
 
+bool runnable(const NodeScript* s) {
+    return s->startedInternal() && s->enabled() && s->node().activeInTree();
+}
+
 // Splits "Name#k" into the name and k (0 when absent).
 std::pair<std::string, int> splitSegment(const std::string& seg) {
     auto hash = seg.rfind('#');
@@ -130,7 +134,7 @@ void Engine::shutdown(bool orderly) {
         // No disable hooks ran: the lists of tracked components would point into the freed scene.
         tracked_.clear();
         scripts_.clear();
-        phaseScripts_.clear();
+        ++sceneGeneration_;
     }
     store_ = std::make_unique<SettingsStore>(log_);
     booted_ = false;
@@ -174,6 +178,7 @@ void Engine::clearScene() {
     for (auto& entry : systems_) entry.second->sceneCleared();
     graveyard_.clear();
     scene_ = Scene{};
+    ++sceneGeneration_;
     treeChanged();
 }
 
@@ -232,8 +237,9 @@ void Engine::runStarts() {
     }
 }
 
-void Engine::collectScripts(std::vector<NodeScript*>& out) {
-    if (scriptsVersion_ == treeVersion_) { out = scripts_; return; }
+const std::vector<NodeScript*>& Engine::activeScripts() {
+    if (scriptsVersion_ == treeVersion_) return scripts_;
+    std::vector<NodeScript*>& out = scripts_;
     out.clear();
     std::vector<Node*> stack;
     for (auto it = scene_.roots.rbegin(); it != scene_.roots.rend(); ++it) stack.push_back(it->get());
@@ -247,13 +253,21 @@ void Engine::collectScripts(std::vector<NodeScript*>& out) {
         const auto& ch = n->children();
         for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(it->get());
     }
-    scripts_ = out;
     scriptsVersion_ = treeVersion_;
+    return scripts_;
 }
 
-static bool runnable(const NodeScript* s) {
-    return s->startedInternal() && s->enabled() && s->node().activeInTree();
+// Hooks of the phase's scripts in tree order. The list is the one of the phase's start: it is
+// collected anew only at the next phase, so hooks that add, destroy or deactivate leave it alone
+// (destroyed nodes keep their memory to the end of the frame and fail `runnable`). A cleared
+// scene (an end of the program inside a hook) ends the phase.
+template <class Hook> void Engine::forEachRunnableScript(Hook hook) {
+    const std::vector<NodeScript*>& list = activeScripts();
+    const std::uint64_t scene = sceneGeneration_;
+    for (size_t i = 0, n = list.size(); i < n && scene == sceneGeneration_; ++i)
+        if (NodeScript* s = list[i]; runnable(s)) hook(*s);
 }
+
 
 void Engine::runPhysics() {
     if (timeScale_ <= 0) return;
@@ -265,18 +279,14 @@ void Engine::runPhysics() {
         }
         ++physicsSteps_;
         inPhysicsStep_ = true;
-        collectScripts(phaseScripts_);
-        for (NodeScript* s : phaseScripts_)
-            if (runnable(s)) s->fixedUpdate();
+        forEachRunnableScript([](NodeScript& s) { s.fixedUpdate(); });
         for (auto& entry : systems_) entry.second->physicsStep(fixedDelta_);
         inPhysicsStep_ = false;
     }
 }
 
 void Engine::runUpdates() {
-    collectScripts(phaseScripts_);
-    for (NodeScript* s : phaseScripts_)
-        if (runnable(s)) s->update();
+    forEachRunnableScript([](NodeScript& s) { s.update(); });
 }
 
 // ---- routines and delayed calls -------------------------------------------------------------
@@ -552,7 +562,7 @@ std::vector<Node*> Engine::findAllWithTag(const std::string& tag) const {
 Node* Engine::createNode(const std::string& name, Node* parent) {
     auto node = std::make_shared<Node>(*this, name);
     Node* raw = node.get();
-    if (parent) parent->attachChildInternal(std::move(node));
+    if (parent) parent->attachChildWithoutHooks(std::move(node));
     else scene_.roots.push_back(std::move(node));
     treeChanged();
     raw->refreshActiveInTree();
@@ -562,7 +572,7 @@ Node* Engine::createNode(const std::string& name, Node* parent) {
 std::shared_ptr<Node> Engine::cloneTree(const Node& src, std::vector<std::pair<const Node*, Node*>>& map) {
     auto copy = std::make_shared<Node>(*this, src.name());
     copy->setTag(src.tag());
-    copy->setActiveSilently(src.activeSelf());
+    copy->setActiveWithoutHooks(src.activeSelf());
     copy->localPosition_ = src.localPosition();
     copy->localRotation_ = src.localRotation();
     copy->localScale_ = src.localScale();
@@ -580,7 +590,7 @@ std::shared_ptr<Node> Engine::cloneTree(const Node& src, std::vector<std::pair<c
     for (auto& ch : src.children()) {
         if (ch->destroyed()) continue;
         auto cc = cloneTree(*ch, map);
-        copy->attachChildInternal(std::move(cc));
+        copy->attachChildWithoutHooks(std::move(cc));
     }
     return copy;
 }
@@ -598,7 +608,7 @@ Node* Engine::instantiate(Node& original, Node* parent) {
     for (auto& [src, dst] : map) src->cloneTarget_ = nullptr;
     Node* raw = copy.get();
     if (parent) {
-        parent->attachChildInternal(std::move(copy));
+        parent->attachChildWithoutHooks(std::move(copy));
     } else {
         // A root copy stands where the original stands in the world.
         copy->localPosition_ = original.position();
@@ -628,10 +638,10 @@ void Engine::destroy(Node* node) {
     if (!node || node->destroyed()) return;
     std::shared_ptr<Node> keep = node->shared_from_this();
     if (node->activeInTree()) {
-        node->markDestroyedInternal();   // inactive from now on: no more hooks or finds
+        node->markDestroyedWithoutHooks();   // inactive from now on: no more hooks or finds
         disableSubtree(*node);
     } else {
-        node->markDestroyedInternal();
+        node->markDestroyedWithoutHooks();
     }
     // Destroy hooks of components that were created, in tree order like the disable hooks.
     std::vector<Component*> created;
@@ -645,7 +655,7 @@ void Engine::destroy(Node* node) {
     }
     for (Component* c : created) c->onDestroy();
     killRoutinesOfInactiveNodes();
-    if (node->parent()) node->parent()->removeChildInternal(node);
+    if (node->parent()) node->parent()->removeChildWithoutHooks(node);
     else {
         auto& roots = scene_.roots;
         roots.erase(std::remove(roots.begin(), roots.end(), keep), roots.end());

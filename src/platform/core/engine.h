@@ -216,7 +216,8 @@ private:
     void runUpdates();
     void runRoutines();
     void runDelayedCalls();
-    void collectScripts(std::vector<NodeScript*>& out);
+    const std::vector<NodeScript*>& activeScripts();
+    template <class Hook> void forEachRunnableScript(Hook hook);
     void freeDestroyed();
     bool buildScene(const std::string& name);
     void awakeAndEnable(Node* root, bool twoPasses);
@@ -257,7 +258,7 @@ private:
     std::vector<PendingStart> pendingStart_;
     std::vector<std::shared_ptr<Node>> graveyard_;
     std::vector<NodeScript*> scripts_;          // the active scripts in tree order, as of treeVersion_
-    std::vector<NodeScript*> phaseScripts_;
+    std::uint64_t sceneGeneration_ = 0;         // counts scene clears
     std::uint64_t treeVersion_ = 1, scriptsVersion_ = 0;
     std::map<std::string, float> axes_;
     bool audioPaused_ = false;

@@ -211,7 +211,7 @@ Node* SceneLoader::buildNode(const Json& jin, Node* parent, const std::string& f
         else errors.push_back(nodeFile + ":" + path + ": \"tag\" must be a string");
     }
     if (j.contains("active")) {
-        if (j["active"].is_boolean()) node->setActiveSilently(j["active"].get<bool>());
+        if (j["active"].is_boolean()) node->setActiveWithoutHooks(j["active"].get<bool>());
         else errors.push_back(nodeFile + ":" + path + ": \"active\" must be true or false");
     }
     Vec3 v;
@@ -247,7 +247,7 @@ Node* SceneLoader::buildNode(const Json& jin, Node* parent, const std::string& f
             auto c = info->create();
             c->bindInternal(node, info, 0);
             if (cj.contains("enabled")) {
-                if (cj["enabled"].is_boolean()) c->setEnabledRaw(cj["enabled"].get<bool>());
+                if (cj["enabled"].is_boolean()) c->setEnabledWithoutHooks(cj["enabled"].get<bool>());
                 else errors.push_back(nodeFile + ":" + path + ": " + type + ": \"enabled\" must be true or false");
             }
             Component* raw = node->addComponent(std::move(c));
