@@ -119,7 +119,7 @@ TEST(EngineRoutines, EndWithDeactivationNotWithScriptDisable) {
     w.node("/A")->setActive(true);
     w.seconds(1);
     EXPECT_FALSE(w.logHas("A:r2"));  // deactivation ended it
-    EXPECT_EQ(w.engine->routineCount(), 0);
+    EXPECT_EQ(w.engine->scheduler().routineCount(), 0);
 
     w.node("/A")->setActive(false);
     p->startWaits();
@@ -132,8 +132,8 @@ TEST(EngineDelayedCalls, RunWhileInactiveAndEndWithTheScript) {
     w.scene("S", R"([{"name":"A","components":[{"type":"Probe","fields":{"label":"A"}}]},
                      {"name":"B","components":[{"type":"Probe","fields":{"label":"B"}}]}])");
     ASSERT_TRUE(w.start());
-    w.engine->invoke(*w.node("/A")->get<Probe>(), "Ping", 0.5);
-    w.engine->invoke(*w.node("/B")->get<Probe>(), "Ping", 0.5);
+    w.engine->scheduler().invoke(*w.node("/A")->get<Probe>(), "Ping", 0.5);
+    w.engine->scheduler().invoke(*w.node("/B")->get<Probe>(), "Ping", 0.5);
     w.node("/A")->setActive(false);
     w.engine->destroy(w.node("/B"));
     w.seconds(0.6);

@@ -44,13 +44,6 @@ std::vector<std::string> splitPath(const std::string& path) {
 }
 } // namespace
 
-void Routine::promise_type::unhandled_exception() { std::terminate(); }
-
-void WaitSeconds::await_suspend(Routine::Handle h) const noexcept {
-    RoutineState* s = h.promise().state;
-    if (s && s->owner) s->owner->engine().scheduleWait(s, seconds, unscaled);
-}
-
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
@@ -64,8 +57,8 @@ const std::string& Component::typeName() const {
     return type_ ? type_->name : unknown;
 }
 
-void NodeScript::startRoutine(Routine routine) { engine().startRoutine(*this, std::move(routine)); }
-void NodeScript::invoke(const std::string& operation, double delay) { engine().invoke(*this, operation, delay); }
+void NodeScript::startRoutine(Routine routine) { engine().scheduler().startRoutine(*this, std::move(routine)); }
+void NodeScript::invoke(const std::string& operation, double delay) { engine().scheduler().invoke(*this, operation, delay); }
 
 Engine::Engine(const Registry& registry)
     : registry_(registry), store_(std::make_unique<SettingsStore>(log_)), tweens_(random_),
@@ -122,10 +115,8 @@ void Engine::shutdown(bool orderly) {
         store_->flush();
     } else {
         // An abrupt end: no hooks run and unflushed settings are lost.
-        for (auto& r : routines_) if (r->handle) r->handle.destroy();
-        routines_.clear();
+        scheduler_.abandon();
         for (auto& entry : systems_) entry.second->sceneCleared();
-        delayed_.clear();
         pendingStart_.clear();
         tweens_.clear();
         scene_ = Scene{};
@@ -133,7 +124,8 @@ void Engine::shutdown(bool orderly) {
         graveyard_.clear();
         // No disable hooks ran: the lists of tracked components would point into the freed scene.
         tracked_.clear();
-        scripts_.clear();
+        updateScripts_.clear();
+        stepScripts_.clear();
         ++sceneGeneration_;
     }
     store_ = std::make_unique<SettingsStore>(log_);
@@ -170,9 +162,7 @@ bool Engine::buildScene(const std::string& requested) {
 void Engine::clearScene() {
     std::vector<std::shared_ptr<Node>> roots = scene_.roots;
     for (auto& r : roots) destroy(r.get());
-    for (auto& r : routines_) if (r->handle && !r->running) r->handle.destroy();
-    routines_.clear();
-    delayed_.clear();
+    scheduler_.clear();
     pendingStart_.clear();
     tweens_.clear();
     for (auto& entry : systems_) entry.second->sceneCleared();
@@ -204,8 +194,8 @@ void Engine::frame(double dt) {
     runStarts();
     runPhysics();
     runUpdates();
-    runRoutines();
-    runDelayedCalls();
+    scheduler_.runRoutines();
+    scheduler_.runDelayedCalls();
     tweens_.advance(dt * timeScale_, dt);
 
     for (auto& entry : systems_) entry.second->lateFrame(unscaledDeltaTime_);
@@ -237,10 +227,10 @@ void Engine::runStarts() {
     }
 }
 
-const std::vector<NodeScript*>& Engine::activeScripts() {
-    if (scriptsVersion_ == treeVersion_) return scripts_;
-    std::vector<NodeScript*>& out = scripts_;
-    out.clear();
+void Engine::collectScripts() {
+    if (scriptsVersion_ == treeVersion_) return;
+    updateScripts_.clear();
+    stepScripts_.clear();
     std::vector<Node*> stack;
     for (auto it = scene_.roots.rbegin(); it != scene_.roots.rend(); ++it) stack.push_back(it->get());
     while (!stack.empty()) {
@@ -249,20 +239,23 @@ const std::vector<NodeScript*>& Engine::activeScripts() {
         if (!n->activeInTree()) continue;
         if (n->hasScripts())
             for (auto& c : n->components())
-                if (c->isScript()) out.push_back(static_cast<NodeScript*>(c.get()));
+                if (c->isScript()) {
+                    auto* s = static_cast<NodeScript*>(c.get());
+                    const TypeInfo* t = s->type();
+                    if (!t || t->hasUpdate) updateScripts_.push_back(s);
+                    if (!t || t->hasFixedUpdate) stepScripts_.push_back(s);
+                }
         const auto& ch = n->children();
         for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(it->get());
     }
     scriptsVersion_ = treeVersion_;
-    return scripts_;
 }
 
 // Hooks of the phase's scripts in tree order. The list is the one of the phase's start: it is
 // collected anew only at the next phase, so hooks that add, destroy or deactivate leave it alone
 // (destroyed nodes keep their memory to the end of the frame and fail `runnable`). A cleared
 // scene (an end of the program inside a hook) ends the phase.
-template <class Hook> void Engine::forEachRunnableScript(Hook hook) {
-    const std::vector<NodeScript*>& list = activeScripts();
+template <class Hook> void Engine::forEachRunnableScript(const std::vector<NodeScript*>& list, Hook hook) {
     const std::uint64_t scene = sceneGeneration_;
     for (size_t i = 0, n = list.size(); i < n && scene == sceneGeneration_; ++i)
         if (NodeScript* s = list[i]; runnable(s)) hook(*s);
@@ -279,113 +272,19 @@ void Engine::runPhysics() {
         }
         ++physicsSteps_;
         inPhysicsStep_ = true;
-        forEachRunnableScript([](NodeScript& s) { s.fixedUpdate(); });
+        collectScripts();
+        forEachRunnableScript(stepScripts_, [](NodeScript& s) { s.fixedUpdate(); });
         for (auto& entry : systems_) entry.second->physicsStep(fixedDelta_);
         inPhysicsStep_ = false;
     }
 }
 
 void Engine::runUpdates() {
-    forEachRunnableScript([](NodeScript& s) { s.update(); });
+    collectScripts();
+    forEachRunnableScript(updateScripts_, [](NodeScript& s) { s.update(); });
 }
 
-// ---- routines and delayed calls -------------------------------------------------------------
-
-void Engine::startRoutine(Component& owner, Routine routine) {
-    if (!owner.node().activeInTree()) {
-        log_.warn("routine not started: " + owner.node().path() + " is inactive");
-        return;
-    }
-    auto state = std::make_unique<RoutineState>();
-    state->handle = routine.release();
-    state->owner = &owner;
-    state->node = NodeRef(&owner.node());
-    state->handle.promise().state = state.get();
-    RoutineState* s = state.get();
-    routines_.push_back(std::move(state));
-    resumeRoutine(*s);
-}
-
-void Engine::resumeRoutine(RoutineState& s) {
-    s.running = true;
-    s.due = 1e300;
-    s.handle.resume();
-    s.running = false;
-    if (s.killed || s.handle.done()) {
-        s.handle.destroy();
-        s.handle = {};
-        s.done = true;
-    }
-}
-
-void Engine::scheduleWait(RoutineState* s, double seconds, bool unscaled) {
-    s->unscaled = unscaled;
-    s->due = (unscaled ? unscaledTime_ : time_) + std::max(0.0, seconds);
-    s->frameBegun = frameCount_;
-    s->order = ++waitOrder_;
-}
-
-void Engine::killRoutine(RoutineState& s) {
-    if (s.done) return;
-    s.killed = true;
-    if (!s.running && s.handle) {
-        s.handle.destroy();
-        s.handle = {};
-        s.done = true;
-    }
-}
-
-void Engine::killRoutinesOfInactiveNodes() {
-    for (auto& r : routines_) {
-        Node* n = r->node.get();
-        if (!n || !n->activeInTree()) killRoutine(*r);
-    }
-}
-
-void Engine::killRoutinesOf(Node& node) {
-    for (auto& r : routines_)
-        if (r->node.get() == &node) killRoutine(*r);
-}
-
-int Engine::routineCount() const {
-    int n = 0;
-    for (auto& r : routines_) if (!r->done) ++n;
-    return n;
-}
-
-void Engine::runRoutines() {
-    std::vector<RoutineState*> due;
-    for (auto& r : routines_) {
-        if (r->done || r->killed || r->running) continue;
-        if (r->frameBegun >= frameCount_) continue;
-        double now = r->unscaled ? unscaledTime_ : time_;
-        if (now >= r->due - kTimeTolerance) due.push_back(r.get());
-    }
-    std::stable_sort(due.begin(), due.end(), [](const RoutineState* a, const RoutineState* b) {
-        return a->due != b->due ? a->due < b->due : a->order < b->order;
-    });
-    for (RoutineState* r : due)
-        if (!r->done && !r->killed) resumeRoutine(*r);
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const auto& r) { return r->done; }), routines_.end());
-}
-
-void Engine::invoke(Component& owner, const std::string& operation, double delay) {
-    delayed_.push_back({&owner, NodeRef(&owner.node()), operation, time_ + std::max(0.0, delay), ++waitOrder_});
-}
-
-void Engine::runDelayedCalls() {
-    std::vector<DelayedCall> due, rest;
-    for (auto& d : delayed_) {
-        if (!d.node.get()) continue;   // its script is gone
-        (time_ >= d.due - kTimeTolerance ? due : rest).push_back(d);
-    }
-    delayed_.swap(rest);
-    std::stable_sort(due.begin(), due.end(), [](const DelayedCall& a, const DelayedCall& b) {
-        return a.due != b.due ? a.due < b.due : a.order < b.order;
-    });
-    for (auto& d : due)
-        if (d.node.get()) callOperation(*d.owner, d.operation, {});
-}
+// ---- operations by name ---------------------------------------------------------------------
 
 void Engine::callOperation(Component& target, const std::string& operation, const std::vector<OpArg>& args) {
     const TypeInfo* t = target.type();
@@ -471,7 +370,7 @@ void Engine::onNodeActivated(Node& node) {
 void Engine::onNodeDeactivated(Node& node) {
     if (building_) return;
     disableSubtree(node);
-    killRoutinesOfInactiveNodes();
+    scheduler_.killRoutinesOfInactiveNodes();
 }
 
 void Engine::onComponentEnabledChanged(Component& c) {
@@ -654,7 +553,7 @@ void Engine::destroy(Node* node) {
         for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(it->get());
     }
     for (Component* c : created) c->onDestroy();
-    killRoutinesOfInactiveNodes();
+    scheduler_.killRoutinesOfInactiveNodes();
     if (node->parent()) node->parent()->removeChildWithoutHooks(node);
     else {
         auto& roots = scene_.roots;

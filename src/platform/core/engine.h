@@ -21,6 +21,7 @@
 #include "platform/core/node.h"
 #include "platform/core/random.h"
 #include "platform/core/registry.h"
+#include "platform/core/scheduler.h"
 #include "platform/core/settings_store.h"
 #include "platform/core/tracked_components.h"
 #include "platform/core/tween.h"
@@ -42,19 +43,6 @@ struct Scene {
     std::vector<std::shared_ptr<Node>> roots;
     std::string sky;              // the current sky material's name
     std::map<std::string, MaterialDef> materials;
-};
-
-struct RoutineState {
-    Routine::Handle handle;
-    Component* owner = nullptr;
-    NodeRef node;
-    double due = 0;
-    bool unscaled = false;
-    std::uint64_t frameBegun = 0;
-    std::uint64_t order = 0;       // when its wait began, for ordering equal due times
-    bool running = false;
-    bool killed = false;
-    bool done = false;
 };
 
 struct BootOptions {
@@ -160,6 +148,8 @@ public:
     }
     const Registry& registry() const { return registry_; }
     SceneLoader& loader() { return *loader_; }
+    Scheduler& scheduler() { return scheduler_; }               // routines and delayed calls
+    const Scheduler& scheduler() const { return scheduler_; }
     const std::filesystem::path& contentDir() const { return options_.contentDir; }
 
     // Control axes of the on-screen control kit, each in [-1, 1].
@@ -184,11 +174,6 @@ public:
     template <class T> const std::vector<Component*>& tracked() const { return tracked_.of<T>(); }
 
     // ---- hooks plumbing (used by nodes, components and scripts) -------------------------
-    void startRoutine(Component& owner, Routine routine);
-    void scheduleWait(RoutineState* state, double seconds, bool unscaled);
-    void killRoutinesOf(Node& node);                       // the node's own scripts only
-    int routineCount() const;
-    void invoke(Component& owner, const std::string& operation, double delay);
     void callOperation(Component& target, const std::string& operation, const std::vector<OpArg>& args);
 
     void onNodeActivated(Node& node);                      // subtree became active in tree
@@ -214,18 +199,13 @@ private:
     void runStarts();
     void runPhysics();
     void runUpdates();
-    void runRoutines();
-    void runDelayedCalls();
-    const std::vector<NodeScript*>& activeScripts();
-    template <class Hook> void forEachRunnableScript(Hook hook);
+    void collectScripts();
+    template <class Hook> void forEachRunnableScript(const std::vector<NodeScript*>& list, Hook hook);
     void freeDestroyed();
     bool buildScene(const std::string& name);
     void awakeAndEnable(Node* root, bool twoPasses);
     void disableSubtree(Node& root);
     void awakeComponent(Component& c);
-    void killRoutine(RoutineState& s);
-    void killRoutinesOfInactiveNodes();
-    void resumeRoutine(RoutineState& s);
     std::shared_ptr<Node> cloneTree(const Node& src, std::vector<std::pair<const Node*, Node*>>& map);
 
     const Registry& registry_;
@@ -250,14 +230,13 @@ private:
     bool inPhysicsStep_ = false;
     bool building_ = false;
 
-    std::vector<std::unique_ptr<RoutineState>> routines_;
-    std::uint64_t waitOrder_ = 0;
-    struct DelayedCall { Component* owner; NodeRef node; std::string operation; double due; std::uint64_t order; };
-    std::vector<DelayedCall> delayed_;
+    Scheduler scheduler_{*this};
     struct PendingStart { NodeRef node; NodeScript* script; };
     std::vector<PendingStart> pendingStart_;
     std::vector<std::shared_ptr<Node>> graveyard_;
-    std::vector<NodeScript*> scripts_;          // the active scripts in tree order, as of treeVersion_
+    // The active scripts in tree order that have a frame hook, and those with a physics-step
+    // hook, as of treeVersion_.
+    std::vector<NodeScript*> updateScripts_, stepScripts_;
     std::uint64_t sceneGeneration_ = 0;         // counts scene clears
     std::uint64_t treeVersion_ = 1, scriptsVersion_ = 0;
     std::map<std::string, float> axes_;

@@ -75,6 +75,8 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
     bool hasReferences = false;        // some field points at nodes (remapped in copies)
+    bool hasUpdate = true;             // a script class with its own frame hook
+    bool hasFixedUpdate = true;        // a script class with its own physics-step hook
 
     const FieldInfo* field(const std::string& n) const;
     const OpInfo* op(const std::string& n) const;
@@ -345,6 +347,12 @@ public:
         info->clone = [](const Component& c) { return std::unique_ptr<Component>(new T(static_cast<const T&>(c))); };
         info->isInstance = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
         info->typeId = typeid(T);
+        if constexpr (std::is_base_of_v<NodeScript, T>) {
+            // &T::update names NodeScript's own hook unless T (or a base below NodeScript)
+            // declares one: scripts without the hook are left out of that phase's walk.
+            info->hasUpdate = !std::is_same_v<decltype(&T::update), void (NodeScript::*)()>;
+            info->hasFixedUpdate = !std::is_same_v<decltype(&T::fixedUpdate), void (NodeScript::*)()>;
+        }
         TypeInfo& ref = *info;
         // A second registration under a name replaces the first (tests put stand-ins in place).
         if (auto old = types_.find(name); old != types_.end())
