@@ -47,7 +47,10 @@ std::vector<std::string> splitPath(const std::string& path) {
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    if (node_) node_->engine().onComponentEnabledChanged(*this);
+    if (node_) {
+        ++node_->engine().runVersion_;
+        node_->engine().onComponentEnabledChanged(*this);
+    }
 }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && node_ && node_->activeInTree(); }
@@ -124,8 +127,8 @@ void Engine::shutdown(bool orderly) {
         graveyard_.clear();
         // No disable hooks ran: the lists of tracked components would point into the freed scene.
         tracked_.clear();
-        updateScripts_.clear();
-        stepScripts_.clear();
+        updateScripts_ = {};
+        stepScripts_ = {};
         ++sceneGeneration_;
     }
     store_ = std::make_unique<SettingsStore>(log_);
@@ -218,6 +221,7 @@ void Engine::runStarts() {
             if (p.script->startedInternal()) continue;
             if (!n->activeInTree() || !p.script->enabled()) { keep.push_back(p); continue; }
             p.script->setStartedInternal();
+            ++runVersion_;
             p.script->start();
             any = true;
         }
@@ -229,8 +233,9 @@ void Engine::runStarts() {
 
 void Engine::collectScripts() {
     if (scriptsVersion_ == treeVersion_) return;
-    updateScripts_.clear();
-    stepScripts_.clear();
+    updateScripts_.all.clear();
+    stepScripts_.all.clear();
+    updateScripts_.version = stepScripts_.version = 0;
     std::vector<Node*> stack;
     for (auto it = scene_.roots.rbegin(); it != scene_.roots.rend(); ++it) stack.push_back(it->get());
     while (!stack.empty()) {
@@ -242,8 +247,8 @@ void Engine::collectScripts() {
                 if (c->isScript()) {
                     auto* s = static_cast<NodeScript*>(c.get());
                     const TypeInfo* t = s->type();
-                    if (!t || t->hasUpdate) updateScripts_.push_back(s);
-                    if (!t || t->hasFixedUpdate) stepScripts_.push_back(s);
+                    if (!t || t->hasUpdate) updateScripts_.all.push_back(s);
+                    if (!t || t->hasFixedUpdate) stepScripts_.all.push_back(s);
                 }
         const auto& ch = n->children();
         for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(it->get());
@@ -255,10 +260,28 @@ void Engine::collectScripts() {
 // collected anew only at the next phase, so hooks that add, destroy or deactivate leave it alone
 // (destroyed nodes keep their memory to the end of the frame and fail `runnable`). A cleared
 // scene (an end of the program inside a hook) ends the phase.
-template <class Hook> void Engine::forEachRunnableScript(const std::vector<NodeScript*>& list, Hook hook) {
-    const std::uint64_t scene = sceneGeneration_;
-    for (size_t i = 0, n = list.size(); i < n && scene == sceneGeneration_; ++i)
-        if (NodeScript* s = list[i]; runnable(s)) hook(*s);
+//
+// While no hook changes whether scripts may run, the walk goes over the scripts that could run
+// at its start without checking each; after a change it goes on over the rest of the list,
+// checking each script as it comes.
+template <class Hook> void Engine::forEachRunnableScript(ScriptList& list, Hook hook) {
+    if (list.version != runVersion_) {
+        list.runnable.clear();
+        list.places.clear();
+        for (size_t i = 0; i < list.all.size(); ++i)
+            if (runnable(list.all[i])) { list.runnable.push_back(list.all[i]); list.places.push_back(i); }
+        list.version = runVersion_;
+    }
+    const std::uint64_t version = runVersion_, scene = sceneGeneration_;
+    size_t ran = 0;
+    for (size_t n = list.runnable.size(); ran < n;) {
+        hook(*list.runnable[ran++]);
+        if (version != runVersion_) break;
+    }
+    if (version == runVersion_ || scene != sceneGeneration_) return;
+    size_t next = ran ? list.places[ran - 1] + 1 : 0;   // the place in `all` after the last script run
+    for (size_t i = next, n = list.all.size(); i < n && scene == sceneGeneration_; ++i)
+        if (NodeScript* s = list.all[i]; runnable(s)) hook(*s);
 }
 
 

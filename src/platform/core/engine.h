@@ -182,7 +182,7 @@ public:
     void onComponentAdded(Component& c);
     std::uint64_t nextSequence() { return ++sequence_; }
     // The tree's shape or activity changed: script lists in tree order are collected anew.
-    void treeChanged() { ++treeVersion_; }
+    void treeChanged() { ++treeVersion_; ++runVersion_; }
     // Nodes made during a scene build get their hooks once the whole scene is built.
     bool building() const { return building_; }
     void clearSceneForCheck() { bool b = building_; building_ = true; clearScene(); building_ = b; }
@@ -193,6 +193,8 @@ public:
 
 private:
     friend class SceneLoader;
+    friend class Component;   // enabling changes which scripts run
+    struct ScriptList;
     void resetProgramState();
     void applySceneLoad();
     void clearScene();
@@ -200,7 +202,7 @@ private:
     void runPhysics();
     void runUpdates();
     void collectScripts();
-    template <class Hook> void forEachRunnableScript(const std::vector<NodeScript*>& list, Hook hook);
+    template <class Hook> void forEachRunnableScript(ScriptList& list, Hook hook);
     void freeDestroyed();
     bool buildScene(const std::string& name);
     void awakeAndEnable(Node* root, bool twoPasses);
@@ -234,9 +236,17 @@ private:
     struct PendingStart { NodeRef node; NodeScript* script; };
     std::vector<PendingStart> pendingStart_;
     std::vector<std::shared_ptr<Node>> graveyard_;
-    // The active scripts in tree order that have a frame hook, and those with a physics-step
-    // hook, as of treeVersion_.
-    std::vector<NodeScript*> updateScripts_, stepScripts_;
+    // The scripts of a phase: the active ones with its hook in tree order (as of treeVersion_),
+    // and those of them that could run as of runVersion_ `version`, with their place in `all`.
+    struct ScriptList {
+        std::vector<NodeScript*> all;
+        std::vector<NodeScript*> runnable;
+        std::vector<std::size_t> places;
+        std::uint64_t version = 0;
+    };
+    ScriptList updateScripts_, stepScripts_;
+    // Counts changes of whether a script may run (tree, activity, enabling, first-frame hooks).
+    std::uint64_t runVersion_ = 1;
     std::uint64_t sceneGeneration_ = 0;         // counts scene clears
     std::uint64_t treeVersion_ = 1, scriptsVersion_ = 0;
     std::map<std::string, float> axes_;
