@@ -173,9 +173,18 @@ public:
     template <class T> void untrack(T& c) { tracked_.remove(c); }
     template <class T> const std::vector<Component*>& tracked() const { return tracked_.of<T>(); }
 
-    // ---- hooks plumbing (used by nodes, components and scripts) -------------------------
+    // Calls a registered operation of a component by name (actions, delayed calls).
     void callOperation(Component& target, const std::string& operation, const std::vector<OpArg>& args);
 
+    // Windowed builds render and play audio after each frame, and open links for real.
+    std::function<void(Engine&)> afterFrame;
+    std::function<void(const std::string&)> linkOpener;
+
+private:
+    // Hook plumbing: nodes and components report changes, the engine runs the hooks due.
+    friend class Node;
+    friend class Component;
+    friend class SceneLoader;
     void onNodeActivated(Node& node);                      // subtree became active in tree
     void onNodeDeactivated(Node& node);                    // subtree became inactive
     void onComponentEnabledChanged(Component& c);
@@ -187,13 +196,6 @@ public:
     bool building() const { return building_; }
     void clearSceneForCheck() { bool b = building_; building_ = true; clearScene(); building_ = b; }
 
-    // Windowed builds render and play audio after each frame, and open links for real.
-    std::function<void(Engine&)> afterFrame;
-    std::function<void(const std::string&)> linkOpener;
-
-private:
-    friend class SceneLoader;
-    friend class Component;   // enabling changes which scripts run
     struct ScriptList;
     void resetProgramState();
     void applySceneLoad();
