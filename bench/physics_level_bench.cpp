@@ -106,7 +106,7 @@ void BM_EngineLevelPhysicsStep(benchmark::State& state) {
     std::vector<Circler*> circlers = e.findAll<Circler>();
     for (auto _ : state) {
         for (Circler* c : circlers) c->fixedUpdate();   // the scripted movers; the tweened ones stand
-        e.physics().step(0.02f);
+        e.system<PhysicsSystem>().step(0.02f);
     }
 }
 BENCHMARK(BM_EngineLevelPhysicsStep)->Unit(benchmark::kMicrosecond);

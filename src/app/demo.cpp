@@ -117,7 +117,7 @@ private:
         boot.contentDir = options_.contentDir;
         boot.dataDir = options_.dataDir;
         boot.startScene = "GamePlay";
-        boot.mode = level_.mode;
+        boot.values["mode"] = level_.mode;
         if (options_.recorder) options_.recorder->booting(boot, level_);
         if (!engine_.boot(boot)) {
             result.why = "the gameplay scene could not start";

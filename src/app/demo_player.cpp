@@ -83,7 +83,7 @@ bool DemoPlayer::runStep(const scenario::Command& c) {
     if (c.name == "press") { if (Node* n = target(0)) pointer.press(*n); return true; }
     if (c.name == "release") { if (Node* n = target(0)) pointer.release(*n); return true; }
     if (c.name == "click") { if (Node* n = target(0)) pointer.click(*n); return true; }
-    if (c.name == "tap") { if (Node* n = target(0)) engine().physics().tap(*n); return true; }
+    if (c.name == "tap") { if (Node* n = target(0)) engine().system<PhysicsSystem>().tap(*n); return true; }
     if (c.name == "drag") {
         Node* n = target(0);
         Node* onto = target(1);

@@ -171,7 +171,7 @@ bool Checker::boot(const std::string& scene, int mode, int level) {
     boot.contentDir = contentDir_;
     boot.dataDir = dataDir_;
     boot.startScene = scene;
-    boot.mode = mode;
+    boot.values["mode"] = mode;
     if (!engine_.boot(boot)) {
         out_ << scene << ": the scene could not start\n";
         for (auto& line : engine_.log().lines())

@@ -43,7 +43,7 @@ int play(int argc, char** argv) {
             int mode = 0;
             if (!flagValue(i, argc, argv, v)) return 2;
             if (!number(v, mode) || mode > 2) { std::fprintf(stderr, "groundwork play: --mode needs 1 or 2\n"); return 2; }
-            options.boot.mode = mode;
+            options.boot.values["mode"] = mode;
         } else if (a == "--size") {
             if (!flagValue(i, argc, argv, v)) return 2;
             auto x = v.find('x');

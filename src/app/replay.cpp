@@ -14,6 +14,7 @@
 #include "app/demo.h"
 #include "app/demo_player.h"
 #include "game/game_registry.h"
+#include "platform/ads/ad_service.h"
 #include "platform/core/engine.h"
 #include "platform/core/registry.h"
 #include "platform/ads/house_ads.h"
@@ -77,9 +78,9 @@ public:
         boot.dataDir = folder_.path();
         boot.startScene = h.scene;
         boot.seed = h.seed;
-        if (h.mode > 0) boot.mode = h.mode;
+        if (h.mode > 0) boot.values["mode"] = h.mode;
 #if GW_ADS_ENABLED
-        if (replay_.header.kind == "play") engine_.ads().setService(&ads_);
+        if (replay_.header.kind == "play") engine_.system<Ads>().setService(&ads_);
 #endif
         if (!engine_.boot(boot)) return fail("the recorded start scene could not start");
         router_.setScreen(screen_);

@@ -70,7 +70,7 @@ void ScriptRun::programStart(const std::string& scene, bool orderly) {
     boot.dataDir = dataFolder();
     boot.startScene = scene;
     boot.seed = seed_;
-    boot.mode = pendingMode_;
+    if (pendingMode_) boot.values["mode"] = *pendingMode_;
     pendingMode_.reset();
     logCursor_ = 0;
     if (!engine_.boot(boot)) {
@@ -118,7 +118,7 @@ void ScriptRun::axis(const Command& c) {
     engine_.setAxis(c.args[0].text, static_cast<float>(c.args[1].number));
 }
 
-void ScriptRun::tap(const Command& c) { engine_.physics().tap(node(c.args[0])); }
+void ScriptRun::tap(const Command& c) { engine_.system<PhysicsSystem>().tap(node(c.args[0])); }
 
 void ScriptRun::drag(const Command& c) {
     Node& element = node(c.args[0]);
@@ -166,7 +166,7 @@ void ScriptRun::particleHit(const Command& c) {
     Node& particles = node(c.args[0]);
     Node& hit = node(c.args[1]);
     if (!particles.get<Particles>()) throw ScriptError(c.args[0].text + " has no Particles");
-    engine_.physics().deliverParticleHit(particles, hit);
+    engine_.system<PhysicsSystem>().deliverParticleHit(particles, hit);
 }
 
 Vec3 ScriptRun::vec(const Command& c, size_t first) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "flow/game_mode.h"
+#include "platform/ads/ad_service.h"
 #include "platform/camera/camera_rig.h"
 #include "platform/core/components.h"
 #include "platform/core/settings_store.h"
@@ -239,7 +240,7 @@ Outcome ScriptRun::expectSky(const Command& c) {
 Outcome ScriptRun::expectAds(const Command& c) {
     requireProgram();
     if (!Ads::isOperation(c.args[0].text)) throw ScriptError("unknown ad operation '" + c.args[0].text + "'");
-    int calls = engine_.ads().calls(c.args[0].text);
+    int calls = engine_.system<Ads>().calls(c.args[0].text);
     return {calls == static_cast<int>(c.args[1].number), std::to_string(calls)};
 }
 

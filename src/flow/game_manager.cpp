@@ -4,6 +4,7 @@
 #include "flow/level_manager.h"
 #include "flow/node_switch.h"
 #include "flow/preferences.h"
+#include "platform/ads/ad_service.h"
 #include "platform/core/engine.h"
 #include "sound/work_sounds.h"
 
@@ -32,8 +33,8 @@ void GameManager::start() {
     if (inPlayMode() && !levelManager)
         if (auto* lm = engine().findScript<LevelManager>()) levelManager = Ref<LevelManager>(lm);
 
-    engine().ads().hideAllBanners();
-    engine().ads().showBannerTopRight();
+    engine().system<Ads>().hideAllBanners();
+    engine().system<Ads>().showBannerTopRight();
     WorkSounds::ensure(engine());
 }
 

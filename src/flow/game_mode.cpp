@@ -32,7 +32,7 @@ void addToPickedLevel(int delta) {
 
 void registerGameMode(Registry& r) {
     r.onProgramStart([](Engine& e) {
-        GameMode::mode = e.bootOptions().mode.value_or(0);
+        GameMode::mode = e.bootOptions().value("mode").value_or(0);
         PickedLevel::data.reset();
     });
 }

@@ -1,16 +1,17 @@
 #include "flow/load_ads.h"
 
+#include "platform/ads/ad_service.h"
 #include "platform/core/engine.h"
 
 namespace gw {
 
 void LoadAds::onEnable() { startRoutine(ShowAds()); }
 
-void LoadAds::onDisable() { engine().ads().hideBottomLeftBanner(); }
+void LoadAds::onDisable() { engine().system<Ads>().hideBottomLeftBanner(); }
 
 Routine LoadAds::ShowAds() {
-    engine().ads().showRectangleBannerBottomLeft();
-    engine().ads().showInterstitial();
+    engine().system<Ads>().showRectangleBannerBottomLeft();
+    engine().system<Ads>().showInterstitial();
     co_await nextFrame();
 }
 

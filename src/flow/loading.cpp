@@ -1,5 +1,6 @@
 #include "flow/loading.h"
 
+#include "platform/ads/ad_service.h"
 #include "platform/core/engine.h"
 
 namespace gw {
@@ -7,8 +8,8 @@ namespace gw {
 void Loading::start() { startRoutine(showAdsThenPlay()); }
 
 Routine Loading::showAdsThenPlay() {
-    engine().ads().showRectangleBannerBottomLeft();
-    engine().ads().showInterstitial();
+    engine().system<Ads>().showRectangleBannerBottomLeft();
+    engine().system<Ads>().showInterstitial();
     co_await wait(kPauseSeconds);
     engine().loadScene("GamePlay");
 }

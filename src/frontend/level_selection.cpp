@@ -5,6 +5,7 @@
 #include "flow/node_switch.h"
 #include "flow/preferences.h"
 #include "frontend/main_menu_ui_manager.h"
+#include "platform/ads/ad_service.h"
 #include "platform/core/engine.h"
 
 namespace gw {
@@ -69,7 +70,7 @@ void LevelSelection::btn_back() {
         setActive(menu->LevelMode2, false);
     }
     setActive(levelSelection, false);
-    engine().ads().showRectangleBannerBottomLeft();
+    engine().system<Ads>().showRectangleBannerBottomLeft();
 }
 
 Routine LevelSelection::LoadingAds() {

@@ -4,6 +4,7 @@
 #include "flow/node_switch.h"
 #include "flow/preferences.h"
 #include "frontend/outward_links.h"
+#include "platform/ads/ad_service.h"
 #include "platform/core/engine.h"
 
 namespace gw {
@@ -15,8 +16,8 @@ void MainMenuUIManager::start() {
     engine().setAudioPause(false);
     engine().setTimeScale(1);
     Instance = Ref<MainMenuUIManager>(this);
-    engine().ads().hideAllBanners();
-    engine().ads().showBannerTopRight();
+    engine().system<Ads>().hideAllBanners();
+    engine().system<Ads>().showBannerTopRight();
 }
 
 void MainMenuUIManager::PlaySound() {
@@ -27,13 +28,13 @@ void MainMenuUIManager::btn_Play() {
     PlaySound();
     setActive(MainMenu, false);
     setActive(ModeSelection, true);
-    engine().ads().showRectangleBannerBottomLeft();
+    engine().system<Ads>().showRectangleBannerBottomLeft();
 }
 
 void MainMenuUIManager::modeBack() {
     setActive(MainMenu, true);
     setActive(ModeSelection, false);
-    engine().ads().hideBottomLeftBanner();
+    engine().system<Ads>().hideBottomLeftBanner();
 }
 
 void MainMenuUIManager::Mode1() { chooseMode(1, LevelMode1); }
@@ -46,20 +47,20 @@ void MainMenuUIManager::chooseMode(int gameMode, const NodeRef& page) {
     setActive(ModeSelection, false);
     setActive(LevelSelectionPanel, true);
     setActive(page, true);
-    engine().ads().hideBottomLeftBanner();
-    engine().ads().showInterstitial();
+    engine().system<Ads>().hideBottomLeftBanner();
+    engine().system<Ads>().showInterstitial();
 }
 
 void MainMenuUIManager::btn_Settings() {
     PlaySound();
     setActive(settings_Panel, true);
-    engine().ads().showRectangleBannerBottomLeft();
+    engine().system<Ads>().showRectangleBannerBottomLeft();
 }
 
 void MainMenuUIManager::btn_Exit() {
     PlaySound();
     setActive(exit_Panel, true);
-    engine().ads().showRectangleBannerBottomLeft();
+    engine().system<Ads>().showRectangleBannerBottomLeft();
 }
 
 void MainMenuUIManager::btn_Exit_Yes() {
@@ -71,7 +72,7 @@ void MainMenuUIManager::btn_Exit_No() {
     PlaySound();
     setActive(exit_Panel, false);
     setActive(MainMenu, true);
-    engine().ads().hideBottomLeftBanner();
+    engine().system<Ads>().hideBottomLeftBanner();
 }
 
 void MainMenuUIManager::btn_More_Fun() {

@@ -1,6 +1,7 @@
 #include "frontend/settings.h"
 
 #include "flow/node_switch.h"
+#include "platform/ads/ad_service.h"
 #include "platform/core/engine.h"
 
 namespace gw {
@@ -74,7 +75,7 @@ void Settings::CloseSettings() {
     setActive(menuPanel, true);
     SaveSettings();
     engine().setTimeScale(1);
-    engine().ads().hideBottomLeftBanner();
+    engine().system<Ads>().hideBottomLeftBanner();
 }
 
 void registerSettings(Registry& r) {

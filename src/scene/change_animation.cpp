@@ -1,6 +1,7 @@
 #include "scene/change_animation.h"
 
 #include "platform/core/components.h"
+#include "platform/ui/authored_tweens.h"
 #include "platform/core/engine.h"
 
 namespace gw {

@@ -3,6 +3,7 @@
 #include "flow/mission_reports.h"
 #include "flow/node_switch.h"
 #include "platform/core/components.h"
+#include "platform/ui/authored_tweens.h"
 #include "tasks/calls.h"
 #include "tasks/scene_ops.h"
 

@@ -111,7 +111,7 @@ TEST(WindowReplay, ATouchedSessionOfVariedFramesAndItsSavesByKeyAndLongPressRepl
     o.boot.contentDir = GW_CONTENT_DIR;
     o.boot.dataDir = dir / "data";
     o.boot.startScene = "GamePlay";
-    o.boot.mode = 2;
+    o.boot.values["mode"] = 2;
     o.record = dir / "session.gwr";
     o.saveReplayControl = "/MainCanvas/InPlay/Pause";
     constexpr int kFrames = 300;
@@ -194,7 +194,7 @@ TEST(WindowReplay, KeepReplaysKeepsTheSessionAtALevelEndAndAtTheEndAndOnlyTheNew
     o.boot.contentDir = GW_CONTENT_DIR;
     o.boot.dataDir = dir / "data";
     o.boot.startScene = "GamePlay";
-    o.boot.mode = 2;
+    o.boot.values["mode"] = 2;
     o.keepReplaysSetting = "KeepReplays";
     o.levelScene = "GamePlay";
     std::uint64_t leftAt = 0;

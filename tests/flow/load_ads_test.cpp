@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/test_world.h"
+#include "platform/ads/ad_service.h"
 
 namespace gw {
 namespace {
@@ -11,7 +12,7 @@ TEST(LoadAds, EveryOpeningShowsAdsAndEveryClosingHidesTheBanner) {
     test::TestWorld w;
     w.scene("Menu", R"([{"name":"Panel","active":false,"components":[{"type":"LoadAds"}]}])");
     ASSERT_TRUE(w.start());
-    Ads& ads = w.engine->ads();
+    Ads& ads = w.engine->system<Ads>();
     EXPECT_EQ(ads.calls("showInterstitial"), 0);
     Node* panel = w.node("/Panel");
     for (int opening = 1; opening <= 2; ++opening) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/test_world.h"
+#include "platform/ads/ad_service.h"
 
 namespace gw {
 namespace {
@@ -18,13 +19,13 @@ struct World {
 TEST(Loading, ShowsAdsThenLoadsGamePlayTwoSecondsLater) {
     World world;
     ASSERT_TRUE(world.w.start());
-    EXPECT_EQ(world.w.engine->ads().calls("showRectangleBannerBottomLeft"), 1);
-    EXPECT_EQ(world.w.engine->ads().calls("showInterstitial"), 1);
+    EXPECT_EQ(world.w.engine->system<Ads>().calls("showRectangleBannerBottomLeft"), 1);
+    EXPECT_EQ(world.w.engine->system<Ads>().calls("showInterstitial"), 1);
     world.w.seconds(1.95);
     EXPECT_EQ(world.w.engine->sceneName(), "LoadingScene");
     world.w.seconds(0.1);
     EXPECT_EQ(world.w.engine->sceneName(), "GamePlay");
-    EXPECT_EQ(world.w.engine->ads().calls("showInterstitial"), 1);
+    EXPECT_EQ(world.w.engine->system<Ads>().calls("showInterstitial"), 1);
 }
 
 TEST(Loading, WaitsInGameTime) {

@@ -6,6 +6,7 @@
 #include "frontend/level_selection.h"
 #include "frontend/main_menu_ui_manager.h"
 #include "support/test_world.h"
+#include "platform/ads/ad_service.h"
 
 namespace gw {
 namespace {
@@ -132,7 +133,7 @@ TEST(LevelSelection, BackShowsTheModeChoice) {
     EXPECT_FALSE(world.w.node("/Canvas/Levels/Page2")->activeSelf());
     EXPECT_FALSE(world.w.node("/Canvas/Levels")->activeSelf());
     EXPECT_TRUE(world.w.node("/Click")->get<AudioSource>()->isPlaying);
-    EXPECT_EQ(world.w.engine->ads().calls("showRectangleBannerBottomLeft"), 1);
+    EXPECT_EQ(world.w.engine->system<Ads>().calls("showRectangleBannerBottomLeft"), 1);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "frontend/main_menu_ui_manager.h"
 #include "frontend/outward_links.h"
 #include "support/test_world.h"
+#include "platform/ads/ad_service.h"
 
 namespace gw {
 namespace {
@@ -32,7 +33,7 @@ struct World {
     MainMenuUIManager& menu() { return *w.node("/Menu")->get<MainMenuUIManager>(); }
     bool on(const char* path) { return w.node(path)->activeSelf(); }
     AudioSource& click() { return *w.node("/Click")->get<AudioSource>(); }
-    int ads(const char* op) { return w.engine->ads().calls(op); }
+    int ads(const char* op) { return w.engine->system<Ads>().calls(op); }
 };
 
 TEST(MainMenuUIManager, FirstFrameResetsPauseAndTimeAndShowsTheBanner) {
@@ -40,8 +41,8 @@ TEST(MainMenuUIManager, FirstFrameResetsPauseAndTimeAndShowsTheBanner) {
     w.scene("MainMenu", kScene);
     ASSERT_TRUE(w.start());
     EXPECT_EQ(MainMenuUIManager::Instance.get(), w.node("/Menu")->get<MainMenuUIManager>());
-    EXPECT_EQ(w.engine->ads().calls("hideAllBanners"), 1);
-    EXPECT_EQ(w.engine->ads().calls("showBannerTopRight"), 1);
+    EXPECT_EQ(w.engine->system<Ads>().calls("hideAllBanners"), 1);
+    EXPECT_EQ(w.engine->system<Ads>().calls("showBannerTopRight"), 1);
     w.engine->setTimeScale(0);
     w.engine->setAudioPause(true);
     w.engine->loadScene("MainMenu");

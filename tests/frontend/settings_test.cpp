@@ -5,6 +5,7 @@
 
 #include "frontend/settings.h"
 #include "support/test_world.h"
+#include "platform/ads/ad_service.h"
 
 namespace gw {
 namespace {
@@ -94,7 +95,7 @@ TEST(Settings, CloseSavesShowsTheMenuAndRestoresTime) {
     EXPECT_TRUE(world.w.node("/Title")->activeSelf());
     EXPECT_FLOAT_EQ(world.store().getFloat("Sound", -1), 0.7f);
     EXPECT_FLOAT_EQ(world.w.engine->timeScale(), 1);
-    EXPECT_EQ(world.w.engine->ads().calls("hideBottomLeftBanner"), 1);
+    EXPECT_EQ(world.w.engine->system<Ads>().calls("hideBottomLeftBanner"), 1);
 }
 
 } // namespace

@@ -38,7 +38,7 @@ protected:
         o.contentDir = w.content;
         o.dataDir = w.data;
         o.seed = seed;
-        o.mode = 1;
+        o.values["mode"] = 1;
         ASSERT_TRUE(w.engine->boot(o));
         w.frame();
         crane = w.node("/Crane")->get<MobileCran>();

@@ -45,7 +45,7 @@ public:
         o.contentDir = GW_CONTENT_DIR;
         o.dataDir = data;
         o.startScene = "GamePlay";
-        o.mode = mode;
+        o.values["mode"] = mode;
         if (!engine->boot(o)) { ADD_FAILURE() << logText(); return false; }
         frame(60);
         return true;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/components.h"
+#include "platform/ui/authored_tweens.h"
 #include "scene/change_animation.h"
 #include "support/test_world.h"
 

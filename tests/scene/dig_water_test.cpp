@@ -16,14 +16,14 @@ TEST(DigWaterSurface, EachHitStartsAGrowthFromTheCurrentScale) {
     ASSERT_TRUE(w.start());
     Node* pool = w.node("/Pool");
     EXPECT_FLOAT_EQ(pool->get<DigWater>()->objScale, 1);
-    w.engine->physics().deliverParticleHit(*w.node("/Hose"), *pool);
+    w.engine->system<PhysicsSystem>().deliverParticleHit(*w.node("/Hose"), *pool);
     w.seconds(2);
     EXPECT_FLOAT_EQ(pool->localScale().y, 1.5f);
     EXPECT_FLOAT_EQ(pool->localScale().x, 3);
 
     // A stream of hits: earlier tweens keep running, so the surface keeps growing.
     for (int k = 0; k < 3; ++k) {
-        w.engine->physics().deliverParticleHit(*w.node("/Hose"), *pool);
+        w.engine->system<PhysicsSystem>().deliverParticleHit(*w.node("/Hose"), *pool);
         w.seconds(0.5);
     }
     w.seconds(2);

@@ -38,7 +38,7 @@ struct BoxWorld : test::TestWorld {
         EXPECT_TRUE(start());
         for (int k = 0; k < boxes; ++k) box.push_back(NodeRef(node("/Box#" + std::to_string(k))));
     }
-    void tap(int k) { engine->physics().tap(*box[static_cast<size_t>(k)]); }
+    void tap(int k) { engine->system<PhysicsSystem>().tap(*box[static_cast<size_t>(k)]); }
     bool shown(const std::string& p) { return node(p)->activeInTree(); }
     bool driveHandedOver() { return shown("/Controls") && !shown("/Cam") && shown("/Rig") && shown("/Canvas"); }
     std::vector<NodeRef> box;

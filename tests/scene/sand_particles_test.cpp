@@ -20,7 +20,7 @@ struct SandWorld : test::TestWorld {
         scene("GamePlay", kSandScene);
         EXPECT_TRUE(start());
     }
-    void hit(const std::string& p) { engine->physics().deliverParticleHit(*node("/Chute"), *node(p)); }
+    void hit(const std::string& p) { engine->system<PhysicsSystem>().deliverParticleHit(*node("/Chute"), *node(p)); }
     float pileY() { return node("/UpComing")->localPosition().y; }
 };
 

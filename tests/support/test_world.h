@@ -59,7 +59,7 @@ public:
         o.contentDir = content;
         o.dataDir = data;
         o.startScene = sceneName;
-        o.mode = mode;
+        if (mode) o.values["mode"] = *mode;
         bool ok = engine->boot(o);
         if (ok) frame();
         return ok;

@@ -3,6 +3,8 @@
 #include <map>
 #include <string>
 
+#include "platform/core/engine_system.h"
+
 namespace gw {
 
 class AdService {
@@ -16,8 +18,10 @@ public:
 };
 
 // What the game calls: counts every call (for the runner) and passes it to the shown service.
-class Ads {
+// An engine system (engine.system<Ads>()): a program start clears the counts.
+class Ads : public EngineSystem {
 public:
+    void programStart() override { resetCounts(); }
     void setService(AdService* service) { service_ = service; }
     void hideAllBanners() { count("hideAllBanners"); if (service_) service_->hideAllBanners(); }
     void showBannerTopRight() { count("showBannerTopRight"); if (service_) service_->showBannerTopRight(); }

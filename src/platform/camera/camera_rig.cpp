@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/engine.h"
+#include "platform/core/registry.h"
 #include "platform/physics/physics_components.h"
 #include "platform/physics/physics_system.h"
 
@@ -34,7 +35,7 @@ Vec3 clearPlace(Engine& engine, const Vec3& aim, const Vec3& place, float margin
     // Step past volumes that belong to bodies (machines, loads, trucks): only scenery stops the camera.
     float start = 0;
     for (int tries = 0; tries < 6 && start < reach; ++tries) {
-        auto hit = engine.physics().raycastIgnoring(aim + dir * start, dir, reach - start, false, ignore);
+        auto hit = engine.system<PhysicsSystem>().raycastIgnoring(aim + dir * start, dir, reach - start, false, ignore);
         if (!hit) break;
         float at = start + hit->distance;
         if (!onABody(hit->node)) return aim + dir * std::max(kNearestPull, std::min(length, at - margin));
@@ -43,10 +44,16 @@ Vec3 clearPlace(Engine& engine, const Vec3& aim, const Vec3& place, float margin
     return place;
 }
 
-void CameraRig::onEnable() { placed_ = false; engine().track(Engine::Tracked::CameraRig, *this); }
-void CameraRig::onDisable() { engine().untrack(Engine::Tracked::CameraRig, *this); }
-void FreeLookRig::onEnable() { engine().track(Engine::Tracked::FreeLookRig, *this); }
-void FreeLookRig::onDisable() { engine().untrack(Engine::Tracked::FreeLookRig, *this); }
+void CameraRigs::lateFrame(float unscaledDt) {
+    // Copies: a rig's follow may enable or disable rigs.
+    for (Component* c : std::vector<Component*>(engine_.tracked<CameraRig>())) static_cast<CameraRig*>(c)->follow(unscaledDt, false);
+    for (Component* c : std::vector<Component*>(engine_.tracked<FreeLookRig>())) static_cast<FreeLookRig*>(c)->follow(unscaledDt);
+}
+
+void CameraRig::onEnable() { placed_ = false; engine().track(*this); }
+void CameraRig::onDisable() { engine().untrack(*this); }
+void FreeLookRig::onEnable() { engine().track(*this); }
+void FreeLookRig::onDisable() { engine().untrack(*this); }
 
 void CameraRig::follow(float dt, bool snap) {
     Node* a = anchor.get();
@@ -91,10 +98,31 @@ void FreeLookRig::follow(float /*dt*/) {
     Vec3 dir(std::sin(yr) * std::cos(pr), std::sin(pr), -std::cos(yr) * std::cos(pr));
     float dist = std::max(distance, kNearest);
     float margin = std::max(0.f, closestDistance);
-    if (auto hit = engine().physics().raycastIgnoring(centre, dir, dist + margin, false, t))
+    if (auto hit = engine().system<PhysicsSystem>().raycastIgnoring(centre, dir, dist + margin, false, t))
         dist = std::max(kNearest, std::min(dist, hit->distance - margin));
     node().setPosition(centre + dir * dist);
     lookAt(node(), centre);
+}
+
+void registerCameraComponents(Registry& r) {
+    r.add<CameraRig>("CameraRig")
+        .field("anchor", &CameraRig::anchor)
+        .field("distance", &CameraRig::distance)
+        .field("height", &CameraRig::height)
+        .field("closestDistance", &CameraRig::closestDistance);
+    r.add<CameraFraming>("CameraFraming")
+        .field("work", &CameraFraming::work)
+        .field("distance", &CameraFraming::distance)
+        .field("height", &CameraFraming::height)
+        .field("side", &CameraFraming::side)
+        .field("lookHeight", &CameraFraming::lookHeight)
+        .field("workShare", &CameraFraming::workShare)
+        .field("heading", &CameraFraming::heading);
+    r.add<FreeLookRig>("FreeLookRig")
+        .field("target", &FreeLookRig::target)
+        .field("closestDistance", &FreeLookRig::closestDistance)
+        .range(FieldRange::atLeast(0));
+    r.addSystem<CameraRigs>();
 }
 
 } // namespace gw

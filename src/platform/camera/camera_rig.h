@@ -9,12 +9,14 @@
 // Either way the follow rig never stands inside a wall or below the ground: it comes in along its
 // view ray to stand closestDistance in front of the first solid scenery volume.
 #include "platform/core/component.h"
+#include "platform/core/engine_system.h"
 #include "platform/core/math.h"
 #include "platform/core/refs.h"
 
 namespace gw {
 
 class Engine;
+class Registry;
 
 // How a follow rig frames the node this sits on.
 class CameraFraming : public Component {
@@ -70,5 +72,18 @@ public:
 // when a solid volume without a body (a wall, a fence, the ground) lies between, `margin`
 // metres in front of it. Volumes of `ignore` and of any body (machines, loads) do not count.
 Vec3 clearPlace(Engine& engine, const Vec3& aim, const Vec3& place, float margin, const Node* ignore);
+
+// Moves the enabled follow rigs, then the free-look rigs, once per frame after the tweens.
+class CameraRigs : public EngineSystem {
+public:
+    explicit CameraRigs(Engine& engine) : engine_(engine) {}
+    void lateFrame(float unscaledDt) override;
+
+private:
+    Engine& engine_;
+};
+
+// The camera components (CameraRig, CameraFraming, FreeLookRig) and their system.
+void registerCameraComponents(Registry& registry);
 
 } // namespace gw

@@ -1,6 +1,11 @@
 #pragma once
 // Components attach to nodes: engine components (renderers, volumes, UI, ...) and game
-// scripts (NodeScript). The engine calls their hooks as architecture.md's frame describes.
+// scripts (NodeScript). The engine calls their hooks as docs/hooks.md describes.
+//
+// Lifetime: a component never leaves its node. It is made on a node and freed with it (at the
+// end of the frame the node is destroyed in); it cannot be moved or taken off alone. Weak
+// references (Ref<T> checks the node), tweens and delayed calls rely on this: while the node
+// is alive, its components are too.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -53,7 +58,7 @@ public:
     void setAwokenInternal() { awoken_ = true; }
     void setStartedInternal() { started_ = true; }
     void setEnableHookedInternal(bool on) { enableHooked_ = on; }
-    void setEnabledRaw(bool on) { enabled_ = on; }
+    void setEnabledWithoutHooks(bool on) { enabled_ = on; }   // no enable/disable hook
 
 protected:
     bool isScript_ = false;

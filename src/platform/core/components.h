@@ -61,35 +61,6 @@ public:
     float fov = 60;                    // vertical field of view, degrees
 };
 
-// An authored tween on its node, started when the node becomes active.
-class TweenAnimation : public Component {
-public:
-    std::string property = "position";
-    std::vector<float> to;             // 1 or 3 numbers, by property (authored as a number or a list)
-    float duration = 1;
-    float delay = 0;
-    std::string ease = "OutQuad";
-    std::string loop = "none";         // none, restart, yoyo
-    bool autoplay = true;
-    std::string validate() const override;
-    void onEnable() override;
-    void Play();
-};
-
-// Plays authored animations by name; each step is a tween of its target started together.
-class ClipPlayer : public Component {
-public:
-    Json clips = Json::object();       // {NAME: [STEP, ...]}
-    std::string autoplay;
-    std::string current;               // the name last played
-    void onEnable() override;
-    void Play(const std::string& name);
-};
-
 void registerEngineComponents(Registry& registry);
-
-// Starts a tween of property P ("position", "localX", "alpha", ...) on node n; false if unknown.
-bool startPropertyTween(Engine& engine, Node& n, const std::string& property, const Json& to, float duration,
-                        float delay, const std::string& ease, int loops, bool yoyo);
 
 } // namespace gw

@@ -4,14 +4,16 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "platform/camera/camera_rig.h"
 #include "platform/core/scene_loader.h"
-#include "platform/physics/physics_system.h"
 
 namespace gw {
 
 namespace {
 constexpr double kTimeTolerance = 1e-6;
+
+bool runnable(const NodeScript* s) {
+    return s->startedInternal() && s->enabled() && s->node().activeInTree();
+}
 
 // Splits "Name#k" into the name and k (0 when absent).
 std::pair<std::string, int> splitSegment(const std::string& seg) {
@@ -42,17 +44,13 @@ std::vector<std::string> splitPath(const std::string& path) {
 }
 } // namespace
 
-void Routine::promise_type::unhandled_exception() { std::terminate(); }
-
-void WaitSeconds::await_suspend(Routine::Handle h) const noexcept {
-    RoutineState* s = h.promise().state;
-    if (s && s->owner) s->owner->engine().scheduleWait(s, seconds, unscaled);
-}
-
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    if (node_) node_->engine().onComponentEnabledChanged(*this);
+    if (node_) {
+        ++node_->engine().runVersion_;
+        node_->engine().onComponentEnabledChanged(*this);
+    }
 }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && node_ && node_->activeInTree(); }
@@ -62,12 +60,14 @@ const std::string& Component::typeName() const {
     return type_ ? type_->name : unknown;
 }
 
-void NodeScript::startRoutine(Routine routine) { engine().startRoutine(*this, std::move(routine)); }
-void NodeScript::invoke(const std::string& operation, double delay) { engine().invoke(*this, operation, delay); }
+void NodeScript::startRoutine(Routine routine) { engine().scheduler().startRoutine(*this, std::move(routine)); }
+void NodeScript::invoke(const std::string& operation, double delay) { engine().scheduler().invoke(*this, operation, delay); }
 
 Engine::Engine(const Registry& registry)
     : registry_(registry), store_(std::make_unique<SettingsStore>(log_)), tweens_(random_),
-      physics_(std::make_unique<PhysicsSystem>(*this)), loader_(std::make_unique<SceneLoader>(*this)) {}
+      loader_(std::make_unique<SceneLoader>(*this)) {
+    for (auto& [type, make] : registry_.systems()) systems_.emplace_back(type, make(*this));
+}
 
 Engine::~Engine() {
     if (booted_) shutdown(false);
@@ -88,7 +88,7 @@ void Engine::resetProgramState() {
     audioPaused_ = false;
     links_.clear();
     quitRequested_ = false;
-    ads_.resetCounts();
+    for (auto& entry : systems_) entry.second->programStart();
     log_.clear();
     random_.reseed(options_.seed);
 }
@@ -118,19 +118,18 @@ void Engine::shutdown(bool orderly) {
         store_->flush();
     } else {
         // An abrupt end: no hooks run and unflushed settings are lost.
-        for (auto& r : routines_) if (r->handle) r->handle.destroy();
-        routines_.clear();
-        physics_->clear();
-        delayed_.clear();
+        scheduler_.abandon();
+        for (auto& entry : systems_) entry.second->sceneCleared();
         pendingStart_.clear();
         tweens_.clear();
         scene_ = Scene{};
         treeChanged();
         graveyard_.clear();
         // No disable hooks ran: the lists of tracked components would point into the freed scene.
-        for (auto& list : tracked_) list.clear();
-        scripts_.clear();
-        phaseScripts_.clear();
+        tracked_.clear();
+        updateScripts_ = {};
+        stepScripts_ = {};
+        ++sceneGeneration_;
     }
     store_ = std::make_unique<SettingsStore>(log_);
     booted_ = false;
@@ -166,14 +165,13 @@ bool Engine::buildScene(const std::string& requested) {
 void Engine::clearScene() {
     std::vector<std::shared_ptr<Node>> roots = scene_.roots;
     for (auto& r : roots) destroy(r.get());
-    for (auto& r : routines_) if (r->handle && !r->running) r->handle.destroy();
-    routines_.clear();
-    delayed_.clear();
+    scheduler_.clear();
     pendingStart_.clear();
     tweens_.clear();
-    physics_->clear();
+    for (auto& entry : systems_) entry.second->sceneCleared();
     graveyard_.clear();
     scene_ = Scene{};
+    ++sceneGeneration_;
     treeChanged();
 }
 
@@ -199,12 +197,11 @@ void Engine::frame(double dt) {
     runStarts();
     runPhysics();
     runUpdates();
-    runRoutines();
-    runDelayedCalls();
+    scheduler_.runRoutines();
+    scheduler_.runDelayedCalls();
     tweens_.advance(dt * timeScale_, dt);
 
-    for (Component* c : std::vector<Component*>(tracked(Tracked::CameraRig))) static_cast<CameraRig*>(c)->follow(unscaledDeltaTime_, false);
-    for (Component* c : std::vector<Component*>(tracked(Tracked::FreeLookRig))) static_cast<FreeLookRig*>(c)->follow(unscaledDeltaTime_);
+    for (auto& entry : systems_) entry.second->lateFrame(unscaledDeltaTime_);
     if (afterFrame) afterFrame(*this);
     freeDestroyed();
 }
@@ -224,6 +221,7 @@ void Engine::runStarts() {
             if (p.script->startedInternal()) continue;
             if (!n->activeInTree() || !p.script->enabled()) { keep.push_back(p); continue; }
             p.script->setStartedInternal();
+            ++runVersion_;
             p.script->start();
             any = true;
         }
@@ -233,9 +231,11 @@ void Engine::runStarts() {
     }
 }
 
-void Engine::collectScripts(std::vector<NodeScript*>& out) {
-    if (scriptsVersion_ == treeVersion_) { out = scripts_; return; }
-    out.clear();
+void Engine::collectScripts() {
+    if (scriptsVersion_ == treeVersion_) return;
+    updateScripts_.all.clear();
+    stepScripts_.all.clear();
+    updateScripts_.version = stepScripts_.version = 0;
     std::vector<Node*> stack;
     for (auto it = scene_.roots.rbegin(); it != scene_.roots.rend(); ++it) stack.push_back(it->get());
     while (!stack.empty()) {
@@ -244,17 +244,46 @@ void Engine::collectScripts(std::vector<NodeScript*>& out) {
         if (!n->activeInTree()) continue;
         if (n->hasScripts())
             for (auto& c : n->components())
-                if (c->isScript()) out.push_back(static_cast<NodeScript*>(c.get()));
+                if (c->isScript()) {
+                    auto* s = static_cast<NodeScript*>(c.get());
+                    const TypeInfo* t = s->type();
+                    if (!t || t->hasUpdate) updateScripts_.all.push_back(s);
+                    if (!t || t->hasFixedUpdate) stepScripts_.all.push_back(s);
+                }
         const auto& ch = n->children();
         for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(it->get());
     }
-    scripts_ = out;
     scriptsVersion_ = treeVersion_;
 }
 
-static bool runnable(const NodeScript* s) {
-    return s->startedInternal() && s->enabled() && s->node().activeInTree();
+// Hooks of the phase's scripts in tree order. The list is the one of the phase's start: it is
+// collected anew only at the next phase, so hooks that add, destroy or deactivate leave it alone
+// (destroyed nodes keep their memory to the end of the frame and fail `runnable`). A cleared
+// scene (an end of the program inside a hook) ends the phase.
+//
+// While no hook changes whether scripts may run, the walk goes over the scripts that could run
+// at its start without checking each; after a change it goes on over the rest of the list,
+// checking each script as it comes.
+template <class Hook> void Engine::forEachRunnableScript(ScriptList& list, Hook hook) {
+    if (list.version != runVersion_) {
+        list.runnable.clear();
+        list.places.clear();
+        for (size_t i = 0; i < list.all.size(); ++i)
+            if (runnable(list.all[i])) { list.runnable.push_back(list.all[i]); list.places.push_back(i); }
+        list.version = runVersion_;
+    }
+    const std::uint64_t version = runVersion_, scene = sceneGeneration_;
+    size_t ran = 0;
+    for (size_t n = list.runnable.size(); ran < n;) {
+        hook(*list.runnable[ran++]);
+        if (version != runVersion_) break;
+    }
+    if (version == runVersion_ || scene != sceneGeneration_) return;
+    size_t next = ran ? list.places[ran - 1] + 1 : 0;   // the place in `all` after the last script run
+    for (size_t i = next, n = list.all.size(); i < n && scene == sceneGeneration_; ++i)
+        if (NodeScript* s = list.all[i]; runnable(s)) hook(*s);
 }
+
 
 void Engine::runPhysics() {
     if (timeScale_ <= 0) return;
@@ -266,117 +295,19 @@ void Engine::runPhysics() {
         }
         ++physicsSteps_;
         inPhysicsStep_ = true;
-        collectScripts(phaseScripts_);
-        for (NodeScript* s : phaseScripts_)
-            if (runnable(s)) s->fixedUpdate();
-        physics_->step(fixedDelta_);
+        collectScripts();
+        forEachRunnableScript(stepScripts_, [](NodeScript& s) { s.fixedUpdate(); });
+        for (auto& entry : systems_) entry.second->physicsStep(fixedDelta_);
         inPhysicsStep_ = false;
     }
 }
 
 void Engine::runUpdates() {
-    collectScripts(phaseScripts_);
-    for (NodeScript* s : phaseScripts_)
-        if (runnable(s)) s->update();
+    collectScripts();
+    forEachRunnableScript(updateScripts_, [](NodeScript& s) { s.update(); });
 }
 
-// ---- routines and delayed calls -------------------------------------------------------------
-
-void Engine::startRoutine(Component& owner, Routine routine) {
-    if (!owner.node().activeInTree()) {
-        log_.warn("routine not started: " + owner.node().path() + " is inactive");
-        return;
-    }
-    auto state = std::make_unique<RoutineState>();
-    state->handle = routine.release();
-    state->owner = &owner;
-    state->node = NodeRef(&owner.node());
-    state->handle.promise().state = state.get();
-    RoutineState* s = state.get();
-    routines_.push_back(std::move(state));
-    resumeRoutine(*s);
-}
-
-void Engine::resumeRoutine(RoutineState& s) {
-    s.running = true;
-    s.due = 1e300;
-    s.handle.resume();
-    s.running = false;
-    if (s.killed || s.handle.done()) {
-        s.handle.destroy();
-        s.handle = {};
-        s.done = true;
-    }
-}
-
-void Engine::scheduleWait(RoutineState* s, double seconds, bool unscaled) {
-    s->unscaled = unscaled;
-    s->due = (unscaled ? unscaledTime_ : time_) + std::max(0.0, seconds);
-    s->frameBegun = frameCount_;
-    s->order = ++waitOrder_;
-}
-
-void Engine::killRoutine(RoutineState& s) {
-    if (s.done) return;
-    s.killed = true;
-    if (!s.running && s.handle) {
-        s.handle.destroy();
-        s.handle = {};
-        s.done = true;
-    }
-}
-
-void Engine::killRoutinesOfInactiveNodes() {
-    for (auto& r : routines_) {
-        Node* n = r->node.get();
-        if (!n || !n->activeInTree()) killRoutine(*r);
-    }
-}
-
-void Engine::killRoutinesOf(Node& node) {
-    for (auto& r : routines_)
-        if (r->node.get() == &node) killRoutine(*r);
-}
-
-int Engine::routineCount() const {
-    int n = 0;
-    for (auto& r : routines_) if (!r->done) ++n;
-    return n;
-}
-
-void Engine::runRoutines() {
-    std::vector<RoutineState*> due;
-    for (auto& r : routines_) {
-        if (r->done || r->killed || r->running) continue;
-        if (r->frameBegun >= frameCount_) continue;
-        double now = r->unscaled ? unscaledTime_ : time_;
-        if (now >= r->due - kTimeTolerance) due.push_back(r.get());
-    }
-    std::stable_sort(due.begin(), due.end(), [](const RoutineState* a, const RoutineState* b) {
-        return a->due != b->due ? a->due < b->due : a->order < b->order;
-    });
-    for (RoutineState* r : due)
-        if (!r->done && !r->killed) resumeRoutine(*r);
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const auto& r) { return r->done; }), routines_.end());
-}
-
-void Engine::invoke(Component& owner, const std::string& operation, double delay) {
-    delayed_.push_back({&owner, NodeRef(&owner.node()), operation, time_ + std::max(0.0, delay), ++waitOrder_});
-}
-
-void Engine::runDelayedCalls() {
-    std::vector<DelayedCall> due, rest;
-    for (auto& d : delayed_) {
-        if (!d.node.get()) continue;   // its script is gone
-        (time_ >= d.due - kTimeTolerance ? due : rest).push_back(d);
-    }
-    delayed_.swap(rest);
-    std::stable_sort(due.begin(), due.end(), [](const DelayedCall& a, const DelayedCall& b) {
-        return a.due != b.due ? a.due < b.due : a.order < b.order;
-    });
-    for (auto& d : due)
-        if (d.node.get()) callOperation(*d.owner, d.operation, {});
-}
+// ---- operations by name ---------------------------------------------------------------------
 
 void Engine::callOperation(Component& target, const std::string& operation, const std::vector<OpArg>& args) {
     const TypeInfo* t = target.type();
@@ -462,7 +393,7 @@ void Engine::onNodeActivated(Node& node) {
 void Engine::onNodeDeactivated(Node& node) {
     if (building_) return;
     disableSubtree(node);
-    killRoutinesOfInactiveNodes();
+    scheduler_.killRoutinesOfInactiveNodes();
 }
 
 void Engine::onComponentEnabledChanged(Component& c) {
@@ -553,7 +484,7 @@ std::vector<Node*> Engine::findAllWithTag(const std::string& tag) const {
 Node* Engine::createNode(const std::string& name, Node* parent) {
     auto node = std::make_shared<Node>(*this, name);
     Node* raw = node.get();
-    if (parent) parent->attachChildInternal(std::move(node));
+    if (parent) parent->attachChildWithoutHooks(std::move(node));
     else scene_.roots.push_back(std::move(node));
     treeChanged();
     raw->refreshActiveInTree();
@@ -563,7 +494,7 @@ Node* Engine::createNode(const std::string& name, Node* parent) {
 std::shared_ptr<Node> Engine::cloneTree(const Node& src, std::vector<std::pair<const Node*, Node*>>& map) {
     auto copy = std::make_shared<Node>(*this, src.name());
     copy->setTag(src.tag());
-    copy->setActiveSilently(src.activeSelf());
+    copy->setActiveWithoutHooks(src.activeSelf());
     copy->localPosition_ = src.localPosition();
     copy->localRotation_ = src.localRotation();
     copy->localScale_ = src.localScale();
@@ -581,7 +512,7 @@ std::shared_ptr<Node> Engine::cloneTree(const Node& src, std::vector<std::pair<c
     for (auto& ch : src.children()) {
         if (ch->destroyed()) continue;
         auto cc = cloneTree(*ch, map);
-        copy->attachChildInternal(std::move(cc));
+        copy->attachChildWithoutHooks(std::move(cc));
     }
     return copy;
 }
@@ -599,7 +530,7 @@ Node* Engine::instantiate(Node& original, Node* parent) {
     for (auto& [src, dst] : map) src->cloneTarget_ = nullptr;
     Node* raw = copy.get();
     if (parent) {
-        parent->attachChildInternal(std::move(copy));
+        parent->attachChildWithoutHooks(std::move(copy));
     } else {
         // A root copy stands where the original stands in the world.
         copy->localPosition_ = original.position();
@@ -629,10 +560,10 @@ void Engine::destroy(Node* node) {
     if (!node || node->destroyed()) return;
     std::shared_ptr<Node> keep = node->shared_from_this();
     if (node->activeInTree()) {
-        node->markDestroyedInternal();   // inactive from now on: no more hooks or finds
+        node->markDestroyedWithoutHooks();   // inactive from now on: no more hooks or finds
         disableSubtree(*node);
     } else {
-        node->markDestroyedInternal();
+        node->markDestroyedWithoutHooks();
     }
     // Destroy hooks of components that were created, in tree order like the disable hooks.
     std::vector<Component*> created;
@@ -645,8 +576,8 @@ void Engine::destroy(Node* node) {
         for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(it->get());
     }
     for (Component* c : created) c->onDestroy();
-    killRoutinesOfInactiveNodes();
-    if (node->parent()) node->parent()->removeChildInternal(node);
+    scheduler_.killRoutinesOfInactiveNodes();
+    if (node->parent()) node->parent()->removeChildWithoutHooks(node);
     else {
         auto& roots = scene_.roots;
         roots.erase(std::remove(roots.begin(), roots.end(), keep), roots.end());

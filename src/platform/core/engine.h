@@ -1,6 +1,7 @@
 #pragma once
 // The engine: owns the scene tree, time, routines, delayed calls, tweens, the settings store,
-// the log, the random source, input axes, audio state, ads and links, and runs the frame.
+// the log, the random source, input axes, audio state and links, and runs the frame. Physics,
+// camera rigs, ads and the like are systems (EngineSystem) that take part in the frame.
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -10,20 +11,23 @@
 #include <optional>
 #include <unordered_map>
 #include <string>
+#include <typeindex>
+#include <utility>
 #include <vector>
 
-#include "platform/ads/ad_service.h"
+#include "platform/core/engine_system.h"
 #include "platform/core/log.h"
 #include "platform/core/math.h"
 #include "platform/core/node.h"
 #include "platform/core/random.h"
 #include "platform/core/registry.h"
+#include "platform/core/scheduler.h"
 #include "platform/core/settings_store.h"
+#include "platform/core/tracked_components.h"
 #include "platform/core/tween.h"
 
 namespace gw {
 
-class PhysicsSystem;
 class SceneLoader;
 class Input;
 
@@ -41,25 +45,17 @@ struct Scene {
     std::map<std::string, MaterialDef> materials;
 };
 
-struct RoutineState {
-    Routine::Handle handle;
-    Component* owner = nullptr;
-    NodeRef node;
-    double due = 0;
-    bool unscaled = false;
-    std::uint64_t frameBegun = 0;
-    std::uint64_t order = 0;       // when its wait began, for ordering equal due times
-    bool running = false;
-    bool killed = false;
-    bool done = false;
-};
-
 struct BootOptions {
     std::filesystem::path contentDir;
     std::filesystem::path dataDir;         // the settings store's folder
     std::string startScene;                // "" = the first scene of the list
     std::uint64_t seed = 1;
-    std::optional<int> mode;               // applied right after the program-start reset (runner)
+    // Values the app layer hands to the game's program-start hooks, by key.
+    std::map<std::string, int> values;
+    std::optional<int> value(const std::string& key) const {
+        auto it = values.find(key);
+        return it == values.end() ? std::nullopt : std::optional<int>(it->second);
+    }
 };
 
 class Engine {
@@ -143,10 +139,17 @@ public:
     SettingsStore& store() { return *store_; }
     Random& random() { return random_; }
     TweenManager& tweens() { return tweens_; }
-    Ads& ads() { return ads_; }
-    PhysicsSystem& physics() { return *physics_; }
+    // The engine's system of class T: the one its registry made, else one made now.
+    template <class T> T& system() {
+        for (auto& [type, s] : systems_)
+            if (type == typeid(T)) return static_cast<T&>(*s);
+        systems_.emplace_back(typeid(T), makeSystem<T>(*this));
+        return static_cast<T&>(*systems_.back().second);
+    }
     const Registry& registry() const { return registry_; }
     SceneLoader& loader() { return *loader_; }
+    Scheduler& scheduler() { return scheduler_; }               // routines and delayed calls
+    const Scheduler& scheduler() const { return scheduler_; }
     const std::filesystem::path& contentDir() const { return options_.contentDir; }
 
     // Control axes of the on-screen control kit, each in [-1, 1].
@@ -164,57 +167,49 @@ public:
     void quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 
-    // Components the engine runs itself each frame or step, listed while enabled on active nodes.
-    enum class Tracked { CameraRig, FreeLookRig, Area2D, Particles, Count };
-    void track(Tracked kind, Component& c) { tracked_[static_cast<int>(kind)].push_back(&c); }
-    void untrack(Tracked kind, Component& c) {
-        auto& v = tracked_[static_cast<int>(kind)];
-        v.erase(std::remove(v.begin(), v.end(), &c), v.end());
-    }
-    const std::vector<Component*>& tracked(Tracked kind) const { return tracked_[static_cast<int>(kind)]; }
+    // Components a system runs itself each frame or step, listed by class while enabled on
+    // active nodes.
+    template <class T> void track(T& c) { tracked_.add(c); }
+    template <class T> void untrack(T& c) { tracked_.remove(c); }
+    template <class T> const std::vector<Component*>& tracked() const { return tracked_.of<T>(); }
 
-    // ---- hooks plumbing (used by nodes, components and scripts) -------------------------
-    void startRoutine(Component& owner, Routine routine);
-    void scheduleWait(RoutineState* state, double seconds, bool unscaled);
-    void killRoutinesOf(Node& node);                       // the node's own scripts only
-    int routineCount() const;
-    void invoke(Component& owner, const std::string& operation, double delay);
+    // Calls a registered operation of a component by name (actions, delayed calls).
     void callOperation(Component& target, const std::string& operation, const std::vector<OpArg>& args);
-
-    void onNodeActivated(Node& node);                      // subtree became active in tree
-    void onNodeDeactivated(Node& node);                    // subtree became inactive
-    void onComponentEnabledChanged(Component& c);
-    void onComponentAdded(Component& c);
-    std::uint64_t nextSequence() { return ++sequence_; }
-    // The tree's shape or activity changed: script lists in tree order are collected anew.
-    void treeChanged() { ++treeVersion_; }
-    // Nodes made during a scene build get their hooks once the whole scene is built.
-    bool building() const { return building_; }
-    void clearSceneForCheck() { bool b = building_; building_ = true; clearScene(); building_ = b; }
 
     // Windowed builds render and play audio after each frame, and open links for real.
     std::function<void(Engine&)> afterFrame;
     std::function<void(const std::string&)> linkOpener;
 
 private:
+    // Hook plumbing: nodes and components report changes, the engine runs the hooks due.
+    friend class Node;
+    friend class Component;
     friend class SceneLoader;
+    void onNodeActivated(Node& node);                      // subtree became active in tree
+    void onNodeDeactivated(Node& node);                    // subtree became inactive
+    void onComponentEnabledChanged(Component& c);
+    void onComponentAdded(Component& c);
+    std::uint64_t nextSequence() { return ++sequence_; }
+    // The tree's shape or activity changed: script lists in tree order are collected anew.
+    void treeChanged() { ++treeVersion_; ++runVersion_; }
+    // Nodes made during a scene build get their hooks once the whole scene is built.
+    bool building() const { return building_; }
+    void clearSceneForCheck() { bool b = building_; building_ = true; clearScene(); building_ = b; }
+
+    struct ScriptList;
     void resetProgramState();
     void applySceneLoad();
     void clearScene();
     void runStarts();
     void runPhysics();
     void runUpdates();
-    void runRoutines();
-    void runDelayedCalls();
-    void collectScripts(std::vector<NodeScript*>& out);
+    void collectScripts();
+    template <class Hook> void forEachRunnableScript(ScriptList& list, Hook hook);
     void freeDestroyed();
     bool buildScene(const std::string& name);
     void awakeAndEnable(Node* root, bool twoPasses);
     void disableSubtree(Node& root);
     void awakeComponent(Component& c);
-    void killRoutine(RoutineState& s);
-    void killRoutinesOfInactiveNodes();
-    void resumeRoutine(RoutineState& s);
     std::shared_ptr<Node> cloneTree(const Node& src, std::vector<std::pair<const Node*, Node*>>& map);
 
     const Registry& registry_;
@@ -224,8 +219,8 @@ private:
     std::unique_ptr<SettingsStore> store_;
     Random random_;
     TweenManager tweens_;
-    Ads ads_;
-    std::unique_ptr<PhysicsSystem> physics_;
+    // Made before the scene and freed after it: components reach their systems when freed.
+    std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> systems_;
     std::unique_ptr<SceneLoader> loader_;
     Scene scene_;
     std::optional<std::string> pendingScene_;
@@ -239,22 +234,29 @@ private:
     bool inPhysicsStep_ = false;
     bool building_ = false;
 
-    std::vector<std::unique_ptr<RoutineState>> routines_;
-    std::uint64_t waitOrder_ = 0;
-    struct DelayedCall { Component* owner; NodeRef node; std::string operation; double due; std::uint64_t order; };
-    std::vector<DelayedCall> delayed_;
+    Scheduler scheduler_{*this};
     struct PendingStart { NodeRef node; NodeScript* script; };
     std::vector<PendingStart> pendingStart_;
     std::vector<std::shared_ptr<Node>> graveyard_;
-    std::vector<NodeScript*> scripts_;          // the active scripts in tree order, as of treeVersion_
-    std::vector<NodeScript*> phaseScripts_;
+    // The scripts of a phase: the active ones with its hook in tree order (as of treeVersion_),
+    // and those of them that could run as of runVersion_ `version`, with their place in `all`.
+    struct ScriptList {
+        std::vector<NodeScript*> all;
+        std::vector<NodeScript*> runnable;
+        std::vector<std::size_t> places;
+        std::uint64_t version = 0;
+    };
+    ScriptList updateScripts_, stepScripts_;
+    // Counts changes of whether a script may run (tree, activity, enabling, first-frame hooks).
+    std::uint64_t runVersion_ = 1;
+    std::uint64_t sceneGeneration_ = 0;         // counts scene clears
     std::uint64_t treeVersion_ = 1, scriptsVersion_ = 0;
     std::map<std::string, float> axes_;
     bool audioPaused_ = false;
     std::vector<std::string> links_;
     bool quitRequested_ = false;
     std::uint64_t sequence_ = 0;
-    std::vector<Component*> tracked_[static_cast<int>(Tracked::Count)];
+    TrackedComponents tracked_;
 };
 
 // The engine of a component's node.

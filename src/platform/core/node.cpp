@@ -79,14 +79,14 @@ void Node::recomputeActiveInTree() {
     for (auto& c : children_) c->recomputeActiveInTree();
 }
 
-void Node::attachChildInternal(std::shared_ptr<Node> child, int index) {
+void Node::attachChildWithoutHooks(std::shared_ptr<Node> child, int index) {
     engine_->treeChanged();
     child->parent_ = this;
     if (index < 0 || index > childCount()) children_.push_back(std::move(child));
     else children_.insert(children_.begin() + index, std::move(child));
 }
 
-std::shared_ptr<Node> Node::removeChildInternal(Node* child) {
+std::shared_ptr<Node> Node::removeChildWithoutHooks(Node* child) {
     engine_->treeChanged();
     for (auto it = children_.begin(); it != children_.end(); ++it) {
         if (it->get() == child) {
@@ -112,14 +112,14 @@ void Node::setParent(Node* parent, bool keepWorld) {
     bool wasActive = activeInTree_;
 
     std::shared_ptr<Node> self;
-    if (parent_) self = parent_->removeChildInternal(this);
+    if (parent_) self = parent_->removeChildWithoutHooks(this);
     else {
         auto& roots = engine_->scene().roots;
         for (auto it = roots.begin(); it != roots.end(); ++it)
             if (it->get() == this) { self = *it; roots.erase(it); break; }
     }
     if (!self) self = shared_from_this();
-    if (parent) parent->attachChildInternal(std::move(self));
+    if (parent) parent->attachChildWithoutHooks(std::move(self));
     else { parent_ = nullptr; engine_->scene().roots.push_back(std::move(self)); }
     engine_->treeChanged();
 
@@ -221,11 +221,11 @@ Component* Node::addComponent(std::unique_ptr<Component> component) {
     return c;
 }
 
-void Node::markDestroyedInternal() {
+void Node::markDestroyedWithoutHooks() {
     engine_->treeChanged();
     destroyed_ = true;
     activeInTree_ = false;
-    for (auto& c : children_) c->markDestroyedInternal();
+    for (auto& c : children_) c->markDestroyedWithoutHooks();
 }
 
 } // namespace gw

@@ -108,13 +108,14 @@ public:
 
     bool hasScripts() const { return scriptCount_ > 0; }
 
-    // Engine internals.
-    void attachChildInternal(std::shared_ptr<Node> child, int index = -1);
-    std::shared_ptr<Node> removeChildInternal(Node* child);
-    void markDestroyedInternal();
+    // Engine internals. The ...WithoutHooks calls change the tree or a flag and run no hook:
+    // the engine runs the hooks that are due itself.
+    void attachChildWithoutHooks(std::shared_ptr<Node> child, int index = -1);
+    std::shared_ptr<Node> removeChildWithoutHooks(Node* child);
+    void markDestroyedWithoutHooks();
     void refreshActiveInTree();
     void recomputeActiveInTree();     // the whole subtree, unconditionally
-    void setActiveSilently(bool a) { activeSelf_ = a; }
+    void setActiveWithoutHooks(bool a) { activeSelf_ = a; }
     void setLocalRotationRaw(const Quat& q) { localRotation_ = q; markDirty(); }
     bool isRootInternal() const { return parent_ == nullptr; }
 

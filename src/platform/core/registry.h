@@ -17,6 +17,7 @@
 
 #include "platform/core/action_list.h"
 #include "platform/core/component.h"
+#include "platform/core/engine_system.h"
 #include "platform/core/math.h"
 #include "platform/core/refs.h"
 
@@ -74,6 +75,8 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
     bool hasReferences = false;        // some field points at nodes (remapped in copies)
+    bool hasUpdate = true;             // a script class with its own frame hook
+    bool hasFixedUpdate = true;        // a script class with its own physics-step hook
 
     const FieldInfo* field(const std::string& n) const;
     const OpInfo* op(const std::string& n) const;
@@ -327,6 +330,12 @@ private:
     TypeInfo& info_;
 };
 
+// A system of class T, made from the engine when T takes one.
+template <class T> std::unique_ptr<EngineSystem> makeSystem(Engine& engine) {
+    if constexpr (std::is_constructible_v<T, Engine&>) return std::make_unique<T>(engine);
+    else { (void)engine; return std::make_unique<T>(); }
+}
+
 class Registry {
 public:
     // Registers a component class T under name; describe fills its fields and operations.
@@ -338,6 +347,12 @@ public:
         info->clone = [](const Component& c) { return std::unique_ptr<Component>(new T(static_cast<const T&>(c))); };
         info->isInstance = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
         info->typeId = typeid(T);
+        if constexpr (std::is_base_of_v<NodeScript, T>) {
+            // &T::update names NodeScript's own hook unless T (or a base below NodeScript)
+            // declares one: scripts without the hook are left out of that phase's walk.
+            info->hasUpdate = !std::is_same_v<decltype(&T::update), void (NodeScript::*)()>;
+            info->hasFixedUpdate = !std::is_same_v<decltype(&T::fixedUpdate), void (NodeScript::*)()>;
+        }
         TypeInfo& ref = *info;
         // A second registration under a name replaces the first (tests put stand-ins in place).
         if (auto old = types_.find(name); old != types_.end())
@@ -355,10 +370,21 @@ public:
     void onProgramStart(std::function<void(Engine&)> reset) { resets_.push_back(std::move(reset)); }
     const std::vector<std::function<void(Engine&)>>& programStartResets() const { return resets_; }
 
+    // A system every engine made over this registry has (made from the engine, in the order of
+    // registration); a second registration of the same class is ignored.
+    using SystemFactory = std::function<std::unique_ptr<EngineSystem>(Engine&)>;
+    template <class T> void addSystem() {
+        for (auto& [type, make] : systems_)
+            if (type == typeid(T)) return;
+        systems_.emplace_back(typeid(T), [](Engine& e) { return makeSystem<T>(e); });
+    }
+    const std::vector<std::pair<std::type_index, SystemFactory>>& systems() const { return systems_; }
+
 private:
     std::map<std::string, std::unique_ptr<TypeInfo>> types_;
     std::map<std::type_index, const TypeInfo*> byTypeId_;
     std::vector<std::function<void(Engine&)>> resets_;
+    std::vector<std::pair<std::type_index, SystemFactory>> systems_;
 };
 
 } // namespace gw

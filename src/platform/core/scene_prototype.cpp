@@ -24,7 +24,7 @@ struct PendingFields {
 
 void applyNode(const ProtoNode& p, Node& node) {
     if (p.tag) node.setTag(*p.tag);
-    if (p.active) node.setActiveSilently(*p.active);
+    if (p.active) node.setActiveWithoutHooks(*p.active);
     if (p.position) node.setLocalPosition(*p.position);
     if (p.rotation) node.setLocalRotation(*p.rotation);
     if (p.scale) node.setLocalScale(*p.scale);
@@ -91,7 +91,7 @@ bool ScenePrototype::build(Engine& engine, Scene& scene, std::vector<std::string
             const ProtoComponent& p = components[s.index];
             auto c = p.type->create();
             c->bindInternal(open.back(), p.type, 0);
-            if (p.enabled) c->setEnabledRaw(*p.enabled);
+            if (p.enabled) c->setEnabledWithoutHooks(*p.enabled);
             Component* raw = open.back()->addComponent(std::move(c));
             if (p.fields >= 0) pending.push_back({raw, &fields[static_cast<std::size_t>(p.fields)]});
             break;

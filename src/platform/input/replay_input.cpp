@@ -40,7 +40,7 @@ void ReplayInput::apply(const ReplayEvent& e, Node* base) {
         if (Node* n = node(e.name, base); n && pointer) pointer->click(*n);
         break;
     case K::Tap:
-        if (Node* n = node(e.name, base)) engine_.physics().tap(*n);
+        if (Node* n = node(e.name, base)) engine_.system<PhysicsSystem>().tap(*n);
         break;
     case K::Drag: {
         Node* n = node(e.name, base);

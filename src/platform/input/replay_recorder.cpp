@@ -22,7 +22,7 @@ ReplayHeader sessionHeader(const BootOptions& boot, const ScreenSpace& screen, c
     h.seed = boot.seed;
     h.kind = kind;
     h.scene = boot.startScene;
-    h.mode = boot.mode.value_or(0);
+    h.mode = boot.value("mode").value_or(0);   // the game mode the app layer set
     h.screenWidth = screen.width;
     h.screenHeight = screen.height;
     h.screenScale = screen.scale;

@@ -82,8 +82,8 @@ void TouchRouter::wheel(Vec2 pixel, float steps) {
 Node* TouchRouter::tapScene(Vec2 pixel) {
     CameraView view = activeCameraView(engine_);
     Ray ray = rayThroughNdc(view, screen_.aspect(), screen_.toNdc(pixel));
-    Node* hit = engine_.physics().raycast(ray.origin, ray.direction, view.farPlane, true);
-    if (hit) engine_.physics().tap(*hit);
+    Node* hit = engine_.system<PhysicsSystem>().raycast(ray.origin, ray.direction, view.farPlane, true);
+    if (hit) engine_.system<PhysicsSystem>().tap(*hit);
     return hit;
 }
 

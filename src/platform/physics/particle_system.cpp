@@ -47,7 +47,7 @@ void ParticleSystem::refreshEmitters() {
     if (scannedFrame_ == engine_.frameCount()) return;
     scannedFrame_ = engine_.frameCount();
     std::vector<Emitter> next;
-    for (Component* c : engine_.tracked(Engine::Tracked::Particles)) {
+    for (Component* c : engine_.tracked<Particles>()) {
         auto* p = static_cast<Particles*>(c);
         if (!p->collision) continue;
         auto it = std::find_if(emitters_.begin(), emitters_.end(), [&](const Emitter& e) { return e.effect == p && e.node.get() == &p->node(); });

@@ -12,30 +12,30 @@ namespace {
 const std::vector<std::string> kAxes = {"px", "py", "pz", "rx", "ry", "rz"};
 }
 
-void Body::onEnable() { engine().physics().addBody(*this); }
-void Body::onDisable() { engine().physics().removeBody(*this); }
+void Body::onEnable() { engine().system<PhysicsSystem>().addBody(*this); }
+void Body::onDisable() { engine().system<PhysicsSystem>().removeBody(*this); }
 
 void Body::setKinematic(bool on) {
     kinematic = on;
-    engine().physics().bodyChanged(*this);
+    engine().system<PhysicsSystem>().bodyChanged(*this);
 }
 
 void Body::setFreezeAll(bool frozen) {
     freeze = frozen ? kAxes : std::vector<std::string>{};
-    engine().physics().bodyChanged(*this);
+    engine().system<PhysicsSystem>().bodyChanged(*this);
 }
 
 void Body::setFreeze(const std::vector<std::string>& axes) {
     freeze.clear();
     for (auto& a : kAxes)   // keep the canonical order px py pz rx ry rz
         if (std::find(axes.begin(), axes.end(), a) != axes.end()) freeze.push_back(a);
-    engine().physics().bodyChanged(*this);
+    engine().system<PhysicsSystem>().bodyChanged(*this);
 }
 
-void Body::setDrag(float d) { drag = d; engine().physics().bodyChanged(*this); }
-void Body::setGravity(bool on) { gravity = on; engine().physics().bodyChanged(*this); }
-Vec3 Body::velocity() const { return node().engine().physics().bodyVelocity(*this); }
-void Body::setVelocity(const Vec3& v) { engine().physics().setBodyVelocity(*this, v); }
+void Body::setDrag(float d) { drag = d; engine().system<PhysicsSystem>().bodyChanged(*this); }
+void Body::setGravity(bool on) { gravity = on; engine().system<PhysicsSystem>().bodyChanged(*this); }
+Vec3 Body::velocity() const { return node().engine().system<PhysicsSystem>().bodyVelocity(*this); }
+void Body::setVelocity(const Vec3& v) { engine().system<PhysicsSystem>().setBodyVelocity(*this, v); }
 
 std::string Body::validate() const {
     if (!(mass > 0) || !std::isfinite(mass)) return "field 'mass': must be above 0, got " + std::to_string(mass);
@@ -43,9 +43,9 @@ std::string Body::validate() const {
     return {};
 }
 
-void Volume::onEnable() { engine().physics().addVolume(*this); }
-void Volume::onDisable() { engine().physics().removeVolume(*this); }
-void Volume::setTrigger(bool on) { trigger = on; engine().physics().volumeChanged(*this); }
+void Volume::onEnable() { engine().system<PhysicsSystem>().addVolume(*this); }
+void Volume::onDisable() { engine().system<PhysicsSystem>().removeVolume(*this); }
+void Volume::setTrigger(bool on) { trigger = on; engine().system<PhysicsSystem>().volumeChanged(*this); }
 
 std::string BoxVolume::validate() const {
     for (int i = 0; i < 3; ++i)
@@ -55,16 +55,17 @@ std::string BoxVolume::validate() const {
     return {};
 }
 
-float Vehicle::speed() const { return node().engine().physics().vehicleSpeed(*this); }
-int Vehicle::direction() const { return node().engine().physics().vehicleDirection(*this); }
-void Vehicle::onEnable() { engine().physics().addVehicle(*this); }
-void Vehicle::onDisable() { engine().physics().removeVehicle(*this); }
+float Vehicle::speed() const { return node().engine().system<PhysicsSystem>().vehicleSpeed(*this); }
+int Vehicle::direction() const { return node().engine().system<PhysicsSystem>().vehicleDirection(*this); }
+void Vehicle::onEnable() { engine().system<PhysicsSystem>().addVehicle(*this); }
+void Vehicle::onDisable() { engine().system<PhysicsSystem>().removeVehicle(*this); }
 
 void registerPhysicsComponents(Registry& r) {
+    registerPhysicsSystem(r);
     r.add<Body>("Body")
         .property<float>("mass", [](const Body& b) { return b.mass; }, [](Body& b, const float& v) {
             b.mass = v;
-            if (b.handle) b.engine().physics().bodyChanged(b);
+            if (b.handle) b.engine().system<PhysicsSystem>().bodyChanged(b);
         })
         .property<bool>("kinematic", [](const Body& b) { return b.kinematic; }, [](Body& b, const bool& v) {
             if (b.handle) b.setKinematic(v); else b.kinematic = v;

@@ -9,6 +9,7 @@
 
 #include "platform/core/components.h"
 #include "platform/core/engine.h"
+#include "platform/core/registry.h"
 #include "platform/physics/physics_components.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/primitive_shapes.h"
@@ -428,7 +429,7 @@ void PhysicsSystem::deliverCollisions() {
 }
 
 void PhysicsSystem::deliverAreas() {
-    const auto& tracked = engine_.tracked(Engine::Tracked::Area2D);
+    const auto& tracked = engine_.tracked<Area2D>();
     if (tracked.empty() && areasTouching_.empty()) return;
     std::vector<const Area2D*> areas;
     for (Component* c : tracked) areas.push_back(static_cast<const Area2D*>(c));
@@ -536,5 +537,7 @@ bool PhysicsSystem::tap(Node& node) {
     forScripts(node, [](NodeScript& s) { s.onTap(); });
     return true;
 }
+
+void registerPhysicsSystem(Registry& r) { r.addSystem<PhysicsSystem>(); }
 
 } // namespace gw

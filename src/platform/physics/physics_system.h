@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/core/engine_system.h"
 #include "platform/core/math.h"
 #include "platform/core/refs.h"
 #include "platform/physics/particle_system.h"
@@ -23,10 +24,12 @@ class Vehicle;
 class Area2D;
 class PhysicsWorld;
 
-class PhysicsSystem {
+class PhysicsSystem : public EngineSystem {
 public:
     explicit PhysicsSystem(Engine& engine);
-    ~PhysicsSystem();
+    ~PhysicsSystem() override;
+    void physicsStep(float dt) override { step(dt); }
+    void sceneCleared() override { clear(); }
 
     void addBody(Body& body);
     void removeBody(Body& body);
@@ -104,5 +107,9 @@ private:
     std::vector<std::pair<const Area2D*, const Area2D*>> areasTouching_;
     ParticleSystem particles_;         // colliding particles, stepped after the contacts
 };
+
+// Gives every engine over the registry its physics system.
+class Registry;
+void registerPhysicsSystem(Registry& registry);
 
 } // namespace gw

@@ -29,9 +29,9 @@ std::optional<ScreenRay> screenRay(Engine& engine, Vec2 point, Vec2 screenSize) 
 Node* tapScreen(Engine& engine, Vec2 point, Vec2 screenSize) {
     auto ray = screenRay(engine, point, screenSize);
     if (!ray) return nullptr;
-    Node* hit = engine.physics().raycast(ray->origin, ray->direction, kTapReach, true);
+    Node* hit = engine.system<PhysicsSystem>().raycast(ray->origin, ray->direction, kTapReach, true);
     if (!hit) return nullptr;
-    return engine.physics().tap(*hit) ? hit : nullptr;
+    return engine.system<PhysicsSystem>().tap(*hit) ? hit : nullptr;
 }
 
 } // namespace gw

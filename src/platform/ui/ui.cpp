@@ -51,8 +51,8 @@ bool Rect::contains(Vec2 p) const {
     return p.x >= mn.x && p.y >= mn.y && p.x <= mn.x + size.x && p.y <= mn.y + size.y;
 }
 
-void Area2D::onEnable() { engine().track(Engine::Tracked::Area2D, *this); }
-void Area2D::onDisable() { engine().untrack(Engine::Tracked::Area2D, *this); }
+void Area2D::onEnable() { engine().track(*this); }
+void Area2D::onDisable() { engine().untrack(*this); }
 
 void Stick::setDeflection(Vec2 offset) {
     Vec2 v = radius > 0 ? offset / radius : Vec2(0.f);

@@ -10,6 +10,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include "platform/ads/ad_service.h"
 #include "platform/ads/house_ads.h"
 #include "platform/audio/sdl_audio_device.h"
 #include "platform/input/device_axes.h"
@@ -151,7 +152,7 @@ bool PlaySession::Impl::start() {
 
     engine_.log().setEcho(options_.echoLog);
 #if GW_ADS_ENABLED
-    engine_.ads().setService(&ads_);
+    engine_.system<Ads>().setService(&ads_);
 #endif
     engine_.linkOpener = [](const std::string& url) { SDL_OpenURL(url.c_str()); };
     last_ = std::chrono::steady_clock::now();

@@ -2,8 +2,10 @@
 // component lists behind, and a re-parent into the node's own subtree.
 #include <gtest/gtest.h>
 
+#include "platform/camera/camera_rig.h"
 #include "platform/core/components.h"
 #include "platform/core/engine.h"
+#include "platform/ui/ui.h"
 #include "support/test_world.h"
 
 namespace gw {
@@ -48,17 +50,19 @@ TEST(EngineLimits, AnAbruptEndLeavesNoTrackedComponents) {
         {"name":"Cam","components":[{"type":"Camera"},{"type":"CameraRig","fields":{"anchor":"/Target"}}]},
         {"name":"Canvas","components":[{"type":"Canvas"}],"children":[{"name":"Zone","components":[{"type":"Rect"},{"type":"Area2D"}]}]}])");
     ASSERT_TRUE(w.start());
-    using T = Engine::Tracked;
-    ASSERT_EQ(w.engine->tracked(T::Particles).size(), 1u);
-    ASSERT_EQ(w.engine->tracked(T::CameraRig).size(), 1u);
-    ASSERT_EQ(w.engine->tracked(T::Area2D).size(), 1u);
+    ASSERT_EQ(w.engine->tracked<Particles>().size(), 1u);
+    ASSERT_EQ(w.engine->tracked<CameraRig>().size(), 1u);
+    ASSERT_EQ(w.engine->tracked<Area2D>().size(), 1u);
     w.engine->shutdown(false);
-    for (T kind : {T::Particles, T::CameraRig, T::FreeLookRig, T::Area2D}) EXPECT_TRUE(w.engine->tracked(kind).empty());
+    EXPECT_TRUE(w.engine->tracked<Particles>().empty());
+    EXPECT_TRUE(w.engine->tracked<CameraRig>().empty());
+    EXPECT_TRUE(w.engine->tracked<FreeLookRig>().empty());
+    EXPECT_TRUE(w.engine->tracked<Area2D>().empty());
     // The next program start tracks its own scene's components only.
     ASSERT_TRUE(w.start());
     w.seconds(0.6);
-    EXPECT_EQ(w.engine->tracked(T::Particles).size(), 1u);
-    EXPECT_EQ(w.engine->tracked(T::CameraRig).size(), 1u);
+    EXPECT_EQ(w.engine->tracked<Particles>().size(), 1u);
+    EXPECT_EQ(w.engine->tracked<CameraRig>().size(), 1u);
 }
 
 TEST(EngineLimits, AReparentIntoItsOwnSubtreeIsRefusedWithAWarning) {

@@ -87,6 +87,47 @@ TEST(EngineFrame, ASubtreeActivatedByAFirstFrameHookStartsInTheSameFrame) {
     EXPECT_EQ(l, expected);
 }
 
+// From its frame hook, once armed, changes the node T or T's script.
+class Switcher : public NodeScript {
+public:
+    std::string action;   // disable, enable, deactivate, destroy
+    bool armed = false;
+    void update() override {
+        if (!armed) return;
+        armed = false;
+        Node* t = engine().find("/T");
+        if (action == "disable") t->get<Probe>()->setEnabled(false);
+        else if (action == "enable") t->get<Probe>()->setEnabled(true);
+        else if (action == "deactivate") t->setActive(false);
+        else if (action == "destroy") engine().destroy(t);
+    }
+};
+
+TEST(EngineFrame, AChangeMadeByAFrameHookCountsForTheRestOfThatPhase) {
+    struct Case { std::string action; bool disabledBefore; bool tRuns; };
+    const std::vector<Case> cases = {
+        {"disable", false, false}, {"enable", true, true}, {"deactivate", false, false}, {"destroy", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        test::TestWorld w([](Registry& r) { registerProbe(r); r.add<Switcher>("Switcher"); });
+        w.scene("S", R"([{"name":"S","components":[{"type":"Switcher"}]},
+            {"name":"T","components":[{"type":"Probe","fields":{"label":"T"}}]},
+            {"name":"U","components":[{"type":"Probe","fields":{"label":"U"}}]}])");
+        ASSERT_TRUE(w.start());
+        w.frame();
+        if (c.disabledBefore) w.node("/T")->get<Probe>()->setEnabled(false);
+        w.frame();
+        auto* s = w.node("/S")->get<Switcher>();
+        s->action = c.action;
+        s->armed = true;
+        w.engine->log().clear();
+        w.frame(1);
+        auto updates = linesWith(*w.engine, "T:update");
+        EXPECT_EQ(updates.size(), c.tRuns ? 1u : 0u);
+        EXPECT_EQ(linesWith(*w.engine, "U:update").size(), 1u);   // later scripts still run
+    }
+}
+
 TEST(EngineRoutines, StartRunsToFirstWaitAndWaitZeroIsNextFrame) {
     test::TestWorld w(registerProbe);
     w.scene("S", R"([{"name":"A","components":[{"type":"Probe","fields":{"label":"A"}}]}])");
@@ -119,7 +160,7 @@ TEST(EngineRoutines, EndWithDeactivationNotWithScriptDisable) {
     w.node("/A")->setActive(true);
     w.seconds(1);
     EXPECT_FALSE(w.logHas("A:r2"));  // deactivation ended it
-    EXPECT_EQ(w.engine->routineCount(), 0);
+    EXPECT_EQ(w.engine->scheduler().routineCount(), 0);
 
     w.node("/A")->setActive(false);
     p->startWaits();
@@ -132,8 +173,8 @@ TEST(EngineDelayedCalls, RunWhileInactiveAndEndWithTheScript) {
     w.scene("S", R"([{"name":"A","components":[{"type":"Probe","fields":{"label":"A"}}]},
                      {"name":"B","components":[{"type":"Probe","fields":{"label":"B"}}]}])");
     ASSERT_TRUE(w.start());
-    w.engine->invoke(*w.node("/A")->get<Probe>(), "Ping", 0.5);
-    w.engine->invoke(*w.node("/B")->get<Probe>(), "Ping", 0.5);
+    w.engine->scheduler().invoke(*w.node("/A")->get<Probe>(), "Ping", 0.5);
+    w.engine->scheduler().invoke(*w.node("/B")->get<Probe>(), "Ping", 0.5);
     w.node("/A")->setActive(false);
     w.engine->destroy(w.node("/B"));
     w.seconds(0.6);

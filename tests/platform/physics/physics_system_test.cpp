@@ -183,7 +183,7 @@ TEST(PhysicsSystemTriggers, AChildVolumeMovedOnItsBodyFollowsEvenInTinySteps) {
     // 0.05 mm a step, below the rounding threshold of one step: it still gets there.
     for (int i = 0; i < 24000 && f.count("Z:enter:Blade") == 0; ++i) {
         blade->setLocalPosition(blade->localPosition() + Vec3(0, 0, 0.00005f));
-        f.w.engine->physics().step(0.02f);
+        f.w.engine->system<PhysicsSystem>().step(0.02f);
     }
     EXPECT_EQ(f.count("Z:enter:Blade"), 1);
     // The zone's near face is z = 2.5; the blade's far face reaches it at local z 2.4.
@@ -535,7 +535,7 @@ TEST(PhysicsSystemParticles, CollidingParticlesHitVolumesAndTellBothSides) {
     int hits = f.count("H:particle:Pile");
     EXPECT_GT(hits, 20);
     EXPECT_EQ(f.count("P:particle:Hopper"), hits);
-    EXPECT_LE(f.w.engine->physics().particles().liveCount(*f.node("/Hopper")->get<Particles>()), ParticleSystem::kMaxParticles);
+    EXPECT_LE(f.w.engine->system<PhysicsSystem>().particles().liveCount(*f.node("/Hopper")->get<Particles>()), ParticleSystem::kMaxParticles);
 }
 
 TEST(PhysicsSystemParticles, StopEmittingAndInactiveNodesBringNoHits) {
@@ -559,7 +559,7 @@ TEST(PhysicsSystemParticles, StopEmittingAndInactiveNodesBringNoHits) {
     f.take();
     f.seconds(1);
     EXPECT_EQ(f.count("H:particle:Pile"), 0);
-    EXPECT_EQ(f.w.engine->physics().particles().liveCount(*p), 0);
+    EXPECT_EQ(f.w.engine->system<PhysicsSystem>().particles().liveCount(*p), 0);
 }
 
 TEST(PhysicsSystemParticles, TriggersAreHitAndEffectsWithoutCollisionAreNotSimulated) {
@@ -589,7 +589,7 @@ TEST(PhysicsSystemParticles, AHitOnAChildVolumeReachesItsBodyToo) {
     EXPECT_EQ(f.count("T:particle:Hopper"), hits);
     // A hit made by hand (the runner's particle-hit) goes the same way.
     f.take();
-    f.w.engine->physics().deliverParticleHit(*f.node("/Hopper"), *f.node("/Truck/Bed"));
+    f.w.engine->system<PhysicsSystem>().deliverParticleHit(*f.node("/Hopper"), *f.node("/Truck/Bed"));
     EXPECT_EQ(f.take(), (std::vector<std::string>{"T:particle:Hopper", "D:particle:Hopper", "H:particle:Bed"}));
 }
 
