@@ -5,6 +5,7 @@
 #include "platform/camera/camera_rig.h"
 #include "platform/core/engine.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/ui_tweens.h"
 
 namespace gw {
 
@@ -13,6 +14,9 @@ void Particles::onEnable() { engine().track(Engine::Tracked::Particles, *this); 
 void Particles::onDisable() { engine().untrack(Engine::Tracked::Particles, *this); }
 
 namespace {
+
+// The properties an authored tween can name.
+enum class TweenProperty { Position, LocalPosition, LocalX, LocalY, LocalZ, Euler, LocalEuler, RotationY, Scale, ScaleX, ScaleY, ScaleZ, Alpha, Fill };
 
 std::optional<TweenProperty> propertyByName(const std::string& p) {
     static const std::map<std::string, TweenProperty> names = {
@@ -93,9 +97,8 @@ bool startPropertyTween(Engine& engine, Node& n, const std::string& property, co
     case TweenProperty::ScaleX: b = tw.scaleX(n, v1, duration); break;
     case TweenProperty::ScaleY: b = tw.scaleY(n, v1, duration); break;
     case TweenProperty::ScaleZ: b = tw.scaleZ(n, v1, duration); break;
-    case TweenProperty::Alpha: if (auto* im = n.get<Image>()) b = tw.fade(*im, v1, duration); break;
-    case TweenProperty::Fill: if (auto* im = n.get<Image>()) b = tw.fillAmount(*im, v1, duration); break;
-    default: break;
+    case TweenProperty::Alpha: if (auto* im = n.get<Image>()) b = tweenAlpha(*im, v1, duration); break;
+    case TweenProperty::Fill: if (auto* im = n.get<Image>()) b = tweenFill(*im, v1, duration); break;
     }
     if (!b) return false;
     b->setDelay(delay).setEase(*ease).setLoops(loops, yoyo);
