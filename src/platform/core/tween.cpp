@@ -13,7 +13,13 @@ namespace gw {
 namespace {
 constexpr double kTolerance = 1e-6;
 Vec3 lerp3(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * t; }
-float lerp1(float a, float b, float t) { return a + (b - a) * t; }
+
+// applyEase for progress within [0, 1], with the default ease worked out here as nearly every
+// tween uses it (the same arithmetic, exactly 0 at 0 and 1 at 1).
+inline float eased(Ease ease, float t) {
+    if (ease != Ease::OutQuad) return applyEase(ease, t);
+    return 1.0f - (1.0f - t) * (1.0f - t);
+}
 
 // Counts a walk over the tween list, during which ended tweens stay where they are.
 struct Walk {
@@ -61,7 +67,10 @@ TweenBuilder& TweenBuilder::setLoops(int loops, bool yoyo) {
 }
 
 TweenBuilder& TweenBuilder::onUpdate(std::function<void()> f) {
-    if (Tween* t = tween()) t->onUpdate = f ? std::make_unique<std::function<void()>>(std::move(f)) : nullptr;
+    if (Tween* t = tween()) {
+        t->onUpdate = f ? std::make_unique<std::function<void()>>(std::move(f)) : nullptr;
+        t->callsOut = t->onUpdate || t->value == TweenValue::FloatGetSet;
+    }
     return *this;
 }
 
@@ -123,6 +132,7 @@ TweenBuilder TweenManager::value(Node& owner, Vec3* target, Vec3 to, float durat
 TweenBuilder TweenManager::value(Node& owner, std::function<float()> get, std::function<void(float)> set, float to, float duration) {
     TweenBuilder b = create(TweenValue::FloatGetSet, owner, Vec3(to, 0, 0), duration);
     Tween& t = tweens_.back();
+    t.callsOut = true;
     t.extras = std::make_unique<TweenExtras>();
     t.extras->get = std::move(get);
     t.extras->set = std::move(set);
@@ -189,114 +199,122 @@ void TweenManager::capture(Tween& t, Node& n) {
     }
 }
 
-void TweenManager::apply(Tween& t, Node& n, float e, bool atEnd) {
+// Writes the value at eased progress `e`, or exactly the end value. One value is the x of a
+// vector: its lerp is the same arithmetic as a scalar one.
+// Inlined into the tween phase, where it runs once per tween and frame.
+[[gnu::always_inline]] inline void TweenManager::apply(Tween& t, Node& n, float e, bool atEnd) {
     const Vec3 v = atEnd ? t.to : lerp3(t.from, t.to, e);
-    const float v1 = atEnd ? t.to.x : lerp1(t.from.x, t.to.x, e);
     switch (t.value) {
     case TweenValue::Position: n.setPosition(v); break;
     case TweenValue::LocalPosition: n.setLocalPosition(v); break;
-    case TweenValue::LocalX: { Vec3 p = n.localPosition(); p.x = v1; n.setLocalPosition(p); break; }
-    case TweenValue::LocalY: { Vec3 p = n.localPosition(); p.y = v1; n.setLocalPosition(p); break; }
-    case TweenValue::LocalZ: { Vec3 p = n.localPosition(); p.z = v1; n.setLocalPosition(p); break; }
+    case TweenValue::LocalX: { Vec3 p = n.localPosition(); p.x = v.x; n.setLocalPosition(p); break; }
+    case TweenValue::LocalY: { Vec3 p = n.localPosition(); p.y = v.x; n.setLocalPosition(p); break; }
+    case TweenValue::LocalZ: { Vec3 p = n.localPosition(); p.z = v.x; n.setLocalPosition(p); break; }
     case TweenValue::Euler: n.setEulerAngles(v); break;
     case TweenValue::LocalEuler: n.setLocalEulerAngles(v); break;
     case TweenValue::Scale: n.setLocalScale(v); break;
-    case TweenValue::ScaleX: { Vec3 s = n.localScale(); s.x = v1; n.setLocalScale(s); break; }
-    case TweenValue::ScaleY: { Vec3 s = n.localScale(); s.y = v1; n.setLocalScale(s); break; }
-    case TweenValue::ScaleZ: { Vec3 s = n.localScale(); s.z = v1; n.setLocalScale(s); break; }
-    case TweenValue::ShakeRotation: {
-        const std::vector<Vec3>& offsets = t.extras->shakeOffsets;
-        if (atEnd || offsets.empty()) { n.setLocalEulerAngles(t.from); break; }
-        float pos = e * static_cast<float>(offsets.size());
-        size_t i = std::min(static_cast<size_t>(pos), offsets.size() - 1);
-        float f = pos - static_cast<float>(i);
-        Vec3 a = offsets[i];
-        Vec3 b = i + 1 < offsets.size() ? offsets[i + 1] : Vec3(0.f);
-        n.setLocalEulerAngles(t.from + lerp3(a, b, f));
-        break;
-    }
-    case TweenValue::FloatAt: *static_cast<float*>(t.target) = v1; break;
+    case TweenValue::ScaleX: { Vec3 s = n.localScale(); s.x = v.x; n.setLocalScale(s); break; }
+    case TweenValue::ScaleY: { Vec3 s = n.localScale(); s.y = v.x; n.setLocalScale(s); break; }
+    case TweenValue::ScaleZ: { Vec3 s = n.localScale(); s.z = v.x; n.setLocalScale(s); break; }
+    case TweenValue::ShakeRotation: shake(t, n, e, atEnd); break;
+    case TweenValue::FloatAt: *static_cast<float*>(t.target) = v.x; break;
     case TweenValue::Vec2At: *static_cast<Vec2*>(t.target) = Vec2(v); break;
     case TweenValue::Vec3At: *static_cast<Vec3*>(t.target) = v; break;
-    case TweenValue::FloatGetSet: if (t.extras->set) t.extras->set(v1); break;
+    case TweenValue::FloatGetSet: if (t.extras->set) t.extras->set(v.x); break;
     }
+}
+
+void TweenManager::shake(Tween& t, Node& n, float e, bool atEnd) {
+    const std::vector<Vec3>& offsets = t.extras->shakeOffsets;
+    if (atEnd || offsets.empty()) { n.setLocalEulerAngles(t.from); return; }
+    float pos = e * static_cast<float>(offsets.size());
+    size_t i = std::min(static_cast<size_t>(pos), offsets.size() - 1);
+    float f = pos - static_cast<float>(i);
+    Vec3 a = offsets[i];
+    Vec3 b = i + 1 < offsets.size() ? offsets[i + 1] : Vec3(0.f);
+    n.setLocalEulerAngles(t.from + lerp3(a, b, f));
 }
 
 void TweenManager::advance(double scaledDelta, double unscaledDelta) {
-    {
-        Walk walk(walking_);
-        // Tweens made in this phase first advance next frame. A getter, setter or action may make
-        // tweens and so move the list: after each the tween is looked up again by its index.
-        const size_t count = tweens_.size();
-        for (size_t i = 0; i < count; ++i) {
-            Tween* t = at(i);
-            if (!t) break;
-            if (t->finished || t->paused) continue;
-            Node* owner = liveOwner(*t);
-            if (!owner) { end(*t); continue; }   // owner destroyed: ends silently
-            t->elapsed += t->unscaled ? unscaledDelta : scaledDelta;
-            if (t->elapsed < t->delay - kTolerance) continue;
-            if (!t->started) {
-                t->started = true;
-                capture(*t, *owner);
-                if (!(t = at(i))) break;
-            }
-            const double run = t->elapsed - t->delay;
-            const bool atEnd = run >= t->duration - kTolerance;
-            if (atEnd && (t->loops < 0 || t->loopsDone + 1 < t->loops)) {
-                if (!nextLoop(i, *owner)) break;
-                continue;
-            }
-            const float progress = t->duration > 0 ? static_cast<float>(std::clamp(run / t->duration, 0.0, 1.0)) : 1.f;
-            apply(*t, *owner, applyEase(t->ease, progress), atEnd);
-            if (!(t = at(i))) break;
-            if (t->onUpdate && liveOwner(*t)) {
-                (*t->onUpdate)();
-                if (!(t = at(i))) break;
-            }
-            if (atEnd && !t->finished) {
-                auto done = std::move(t->onComplete);
-                end(*t);
-                if (done) done();
-            }
-        }
-    }
+    advanceAll(scaledDelta, unscaledDelta);
     compact();
 }
 
+void TweenManager::advanceAll(double scaledDelta, double unscaledDelta) {
+    Walk walk(walking_);
+    // Tweens made in this phase first advance next frame. A getter, setter or action may make
+    // tweens and so move the list: after each the tween is looked up again by its index.
+    const size_t count = tweens_.size();
+    const double deltas[2] = {scaledDelta, unscaledDelta};
+    for (size_t i = 0; i < count; ++i) {
+        Tween* t = at(i);
+        if (t->finished || t->paused) continue;
+        Node* owner = liveOwner(*t);
+        if (!owner) { end(*t); continue; }   // owner destroyed: ends silently
+        t->elapsed += deltas[t->unscaled];
+        if (t->elapsed < t->delay - kTolerance) continue;
+        if (!t->started) {
+            t->started = true;
+            capture(*t, *owner);
+            t = at(i);
+        }
+        const double run = t->elapsed - t->delay;
+        const bool atEnd = run >= t->duration - kTolerance;
+        if (atEnd && (t->loops < 0 || t->loopsDone + 1 < t->loops)) {
+            nextLoop(i, *owner);
+            continue;
+        }
+        // Before the end run < duration, so the share is below 1 (and the duration above 0).
+        const float e = atEnd ? 1.f : eased(t->ease, static_cast<float>(std::max(run / t->duration, 0.0)));
+        apply(*t, *owner, e, atEnd);
+        if (t->callsOut) {
+            t = at(i);
+            if (t->onUpdate) {
+                if (liveOwner(*t)) (*t->onUpdate)();
+                t = at(i);
+            }
+        }
+        if (atEnd && !t->finished) {
+            auto done = std::move(t->onComplete);
+            end(*t);
+            if (done) done();
+        }
+    }
+}
+
 // A loop ends: the end value, then a restart from the start value the first loop read (or with
-// the ends swapped for yoyo). False when an action emptied the list.
-bool TweenManager::nextLoop(size_t index, Node& owner) {
+// the ends swapped for yoyo).
+void TweenManager::nextLoop(size_t index, Node& owner) {
     Tween* t = at(index);
     ++t->loopsDone;
     apply(*t, owner, 1.f, true);
-    if (!(t = at(index))) return false;
+    t = at(index);
     if (t->yoyo) {
         std::swap(t->from, t->to);
     } else {
         apply(*t, owner, 0.f, false);
-        if (!(t = at(index))) return false;
+        t = at(index);
     }
     t->elapsed = t->delay;
     if (t->onUpdate) (*t->onUpdate)();
-    return at(index) != nullptr;
 }
 
 // Jumps to the end: the end value, the update action, then the completion action.
 void TweenManager::finish(size_t index) {
     Walk walk(walking_);
     Tween* t = at(index);
-    if (!t || t->finished) return;
+    if (t->finished) return;
     if (Node* owner = liveOwner(*t)) {
         if (!t->started) {
             t->started = true;
             capture(*t, *owner);
-            if (!(t = at(index))) return;
+            t = at(index);
         }
         apply(*t, *owner, 1.f, true);
-        if (!(t = at(index))) return;
+        t = at(index);
         if (t->onUpdate) (*t->onUpdate)();
-        if (!(t = at(index)) || t->finished) return;
+        t = at(index);
+        if (t->finished) return;
     }
     auto done = std::move(t->onComplete);
     end(*t);

@@ -61,6 +61,7 @@ struct Tween {
     bool started = false;
     bool paused = false;
     bool finished = false;
+    bool callsOut = false;                             // runs outside code when applied (setter, update action)
 
     // The update action lives apart from the list: an action may make tweens, which moves the list.
     std::unique_ptr<std::function<void()>> onUpdate;
@@ -140,8 +141,12 @@ private:
     static Node* liveOwner(const Tween& t);
     void capture(Tween& t, Node& owner);
     void apply(Tween& t, Node& owner, float eased, bool atEnd);
-    Tween* at(size_t index) { return index < tweens_.size() ? &tweens_[index] : nullptr; }
-    bool nextLoop(size_t index, Node& owner);
+    static void shake(Tween& t, Node& owner, float eased, bool atEnd);
+    // During a walk the list only grows (ended tweens stay, clear ends them in place), so an
+    // index taken in the walk stays valid; the tween may have moved with the list.
+    Tween* at(size_t index) { return &tweens_[index]; }
+    void advanceAll(double scaledDelta, double unscaledDelta);
+    void nextLoop(size_t index, Node& owner);
     void finish(size_t index);
     void end(Tween& t);
     void compact();
