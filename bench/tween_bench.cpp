@@ -36,5 +36,18 @@ void BM_TweenPhaseNodeMoves(benchmark::State& state) {
 }
 BENCHMARK(BM_TweenPhaseNodeMoves)->ArgName("frames")->Arg(20)->Arg(120)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// Plain values behind pointers, all held by one node.
+void BM_TweenPhaseFloatValues(benchmark::State& state) {
+    test::TestWorld w;
+    w.scene("S", bareNodes(1));
+    w.start();
+    std::vector<float> values(kTweens, 0.f);
+    Node& owner = *w.engine->scene().roots.front();
+    for (float& v : values) w.engine->tweens().value(owner, &v, 1, 1e6f);
+    advanceFrames(state, w.engine->tweens());
+    benchmark::DoNotOptimize(values.data());
+}
+BENCHMARK(BM_TweenPhaseFloatValues)->ArgName("frames")->Arg(20)->Arg(120)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 } // namespace
 } // namespace gw
