@@ -1,6 +1,7 @@
 #include "flow/black_screen_handler.h"
 
 #include "platform/core/engine.h"
+#include "platform/ui/ui_tweens.h"
 
 namespace gw {
 
@@ -13,11 +14,11 @@ void BlackScreenHandler::blackscrren() {
     GameManager* manager = gm.get();
     Image* img = manager ? manager->blkScreen.get() : nullptr;
     if (!img) return;
-    engine().tweens().fade(*img, 0, 0).setEase(Ease::Linear);
+    tweenAlpha(*img, 0, 0).setEase(Ease::Linear);
     before.invoke(engine());
     img->node().setActive(true);
     Ref<BlackScreenHandler> self(this);
-    engine().tweens().fade(*img, 1, speed).setDelay(beforeDelay).setEase(Ease::Linear).onComplete([self] {
+    tweenAlpha(*img, 1, speed).setDelay(beforeDelay).setEase(Ease::Linear).onComplete([self] {
         if (BlackScreenHandler* h = self.get()) h->fadeBack();
     });
 }
@@ -29,7 +30,7 @@ void BlackScreenHandler::fadeBack() {
     if (!img) return;
     Ref<BlackScreenHandler> self(this);
     Ref<Image> image(img);
-    engine().tweens().fade(*img, 0, speed).setDelay(delaytime).setEase(Ease::Linear).onComplete([self, image] {
+    tweenAlpha(*img, 0, speed).setDelay(delaytime).setEase(Ease::Linear).onComplete([self, image] {
         if (Image* i = image.get()) i->node().setActive(false);
         if (BlackScreenHandler* h = self.get()) h->after.invoke(h->engine());
     });

@@ -6,6 +6,7 @@
 #include "flow/preferences.h"
 #include "platform/ads/ad_service.h"
 #include "platform/core/engine.h"
+#include "platform/ui/ui_tweens.h"
 #include "sound/work_sounds.h"
 
 namespace gw {
@@ -50,7 +51,7 @@ void GameManager::startblackScreen() {
     img->setAlpha(1);
     img->node().setActive(true);
     NodeRef node(&img->node());
-    engine().tweens().fade(*img, 0, 1).setDelay(0.5f).setEase(Ease::Linear).onComplete([node] {
+    tweenAlpha(*img, 0, 1).setDelay(0.5f).setEase(Ease::Linear).onComplete([node] {
         setActive(node, false);
     });
 }
@@ -61,12 +62,11 @@ void GameManager::blackScreen() {
     img->setAlpha(0);
     img->node().setActive(true);
     Ref<Image> ref(img);
-    Engine* eng = &engine();
-    eng->tweens().fade(*img, 1, 1).setEase(Ease::Linear).onComplete([ref, eng] {
+    tweenAlpha(*img, 1, 1).setEase(Ease::Linear).onComplete([ref] {
         Image* i = ref.get();
         if (!i) return;
         NodeRef node(&i->node());
-        eng->tweens().fade(*i, 0, 1).setDelay(0.5f).setEase(Ease::Linear).onComplete([node] {
+        tweenAlpha(*i, 0, 1).setDelay(0.5f).setEase(Ease::Linear).onComplete([node] {
             setActive(node, false);
         });
     });
@@ -108,9 +108,9 @@ Routine GameManager::LevelCompleted() {
     co_await wait(3);
 
     setActive(pnLevelComplete, true);
-    if (Text* t = Earning.get()) engine().tweens().counter(*t, 0, 1000, 2);
-    if (Text* t = Bonus.get()) engine().tweens().counter(*t, 0, 1500, 2);
-    if (Text* t = Reward.get()) engine().tweens().counter(*t, 0, 500, 2);
+    if (Text* t = Earning.get()) tweenCounter(*t, 0, 1000, 2);
+    if (Text* t = Bonus.get()) tweenCounter(*t, 0, 1500, 2);
+    if (Text* t = Reward.get()) tweenCounter(*t, 0, 500, 2);
 }
 
 void GameManager::GameOver() {
@@ -124,9 +124,9 @@ Routine GameManager::waitGameOver() {
     co_await nextFrame();
     setActive(pnGameOver, true);
     setActive(pnGamePlay, false);
-    if (Text* t = EarningF.get()) engine().tweens().counter(*t, 1000, 0, 2);
-    if (Text* t = BonusF.get()) engine().tweens().counter(*t, 1500, 0, 2);
-    if (Text* t = RewardF.get()) engine().tweens().counter(*t, 500, 0, 2);
+    if (Text* t = EarningF.get()) tweenCounter(*t, 1000, 0, 2);
+    if (Text* t = BonusF.get()) tweenCounter(*t, 1500, 0, 2);
+    if (Text* t = RewardF.get()) tweenCounter(*t, 500, 0, 2);
 }
 
 void GameManager::btn_Next() {

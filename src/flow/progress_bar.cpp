@@ -6,6 +6,7 @@
 #include "flow/node_switch.h"
 #include "flow/preferences.h"
 #include "platform/core/engine.h"
+#include "platform/ui/ui_tweens.h"
 #include "platform/core/text_format.h"
 
 namespace gw {
@@ -34,7 +35,7 @@ void ProgressBar::Progress(int completeValue) {
     Image* img = fillImage.get();
     if (!img) return;
     Ref<ProgressBar> self(this);
-    engine().tweens().fillAmount(*img, percentage / 100.0f, kFillSeconds).onUpdate([self, completeValue] {
+    tweenFill(*img, percentage / 100.0f, kFillSeconds).onUpdate([self, completeValue] {
         if (ProgressBar* bar = self.get()) bar->onFillUpdate(completeValue);
     });
 }

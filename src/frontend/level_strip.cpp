@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/engine.h"
+#include "platform/ui/ui_tweens.h"
 #include "platform/ui/ui.h"
 
 namespace gw {
@@ -28,7 +29,7 @@ void LevelStrip::scrollTo(int stop) {
     if (!rect || stops < 1) return;
     index = std::clamp(stop, 0, stops - 1);
     engine().tweens().kill(node());
-    engine().tweens().anchorPos(*rect, home_ - Vec2(static_cast<float>(index) * spacing, 0.f), seconds);
+    tweenAnchorPos(*rect, home_ - Vec2(static_cast<float>(index) * spacing, 0.f), seconds);
 }
 
 void registerLevelStrip(Registry& r) {

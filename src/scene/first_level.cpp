@@ -2,6 +2,7 @@
 
 #include "flow/node_switch.h"
 #include "platform/core/engine.h"
+#include "platform/ui/ui_tweens.h"
 
 namespace gw {
 
@@ -30,8 +31,8 @@ Routine firstLevel::TypeText(std::string msg, int id, float time, float printtim
     if (!text) co_return;
     engine().tweens().kill(text->node(), false);
     Ref<Text> target = ownerTxt;
-    engine().tweens().typeText(*text, "", 0.1f).setEase(Ease::Linear).onComplete([target, msg, printtime] {
-        if (Text* t = target.get()) t->engine().tweens().typeText(*t, msg, printtime).setEase(Ease::Linear);
+    tweenTyping(*text, "", 0.1f).setEase(Ease::Linear).onComplete([target, msg, printtime] {
+        if (Text* t = target.get()) tweenTyping(*t, msg, printtime).setEase(Ease::Linear);
     });
 }
 

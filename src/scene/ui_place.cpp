@@ -1,6 +1,7 @@
 #include "scene/ui_place.h"
 
 #include "platform/core/engine.h"
+#include "platform/ui/ui_tweens.h"
 #include "platform/input/pointer_input.h"
 #include "platform/ui/ui.h"
 
@@ -34,7 +35,7 @@ TweenBuilder tweenUiLocalX(Node& element, float to, float seconds) {
 
 TweenBuilder tweenUiLocalXY(Node& element, Vec2 to, float seconds) {
     TweenManager& tweens = element.engine().tweens();
-    if (auto* rect = element.get<Rect>()) return tweens.anchorPos(*rect, to, seconds);
+    if (auto* rect = element.get<Rect>()) return tweenAnchorPos(*rect, to, seconds);
     return tweens.moveLocal(element, Vec3(to, element.localPosition().z), seconds);
 }
 

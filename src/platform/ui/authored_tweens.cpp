@@ -6,10 +6,14 @@
 
 #include "platform/core/engine.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/ui_tweens.h"
 
 namespace gw {
 
 namespace {
+
+// The properties an authored tween can name.
+enum class TweenProperty { Position, LocalPosition, LocalX, LocalY, LocalZ, Euler, LocalEuler, RotationY, Scale, ScaleX, ScaleY, ScaleZ, Alpha, Fill };
 
 std::optional<TweenProperty> propertyByName(const std::string& p) {
     static const std::map<std::string, TweenProperty> names = {
@@ -90,8 +94,8 @@ bool startPropertyTween(Engine& engine, Node& n, const std::string& property, co
     case TweenProperty::ScaleX: b = tw.scaleX(n, v1, duration); break;
     case TweenProperty::ScaleY: b = tw.scaleY(n, v1, duration); break;
     case TweenProperty::ScaleZ: b = tw.scaleZ(n, v1, duration); break;
-    case TweenProperty::Alpha: if (auto* im = n.get<Image>()) b = tw.fade(*im, v1, duration); break;
-    case TweenProperty::Fill: if (auto* im = n.get<Image>()) b = tw.fillAmount(*im, v1, duration); break;
+    case TweenProperty::Alpha: if (auto* im = n.get<Image>()) b = tweenAlpha(*im, v1, duration); break;
+    case TweenProperty::Fill: if (auto* im = n.get<Image>()) b = tweenFill(*im, v1, duration); break;
     default: break;
     }
     if (!b) return false;

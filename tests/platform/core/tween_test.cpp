@@ -1,10 +1,10 @@
 // Tweens as the engine runs them: start values after the delay, exact ends, 0 s tweens, the
-// shortest way of rotations, unscaled time, kills and destroyed targets.
+// shortest way of rotations, unscaled time, loops, kills and destroyed owners, and tweens made
+// while others run.
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "platform/core/engine.h"
-#include "platform/ui/ui.h"
 #include "support/test_world.h"
 
 namespace gw {
@@ -13,10 +13,7 @@ namespace {
 class TweenTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        w.scene("S", R"([{"name":"N","position":[0,0,0],"rotation":[0,10,0]},
-            {"name":"Canvas","components":[{"type":"Canvas"}],"children":[
-              {"name":"Img","components":[{"type":"Rect"},{"type":"Image","fields":{"color":[0,0,0,1]}}]},
-              {"name":"Txt","components":[{"type":"Rect"},{"type":"Text"}]}]}])");
+        w.scene("S", R"([{"name":"N","position":[0,0,0],"rotation":[0,10,0]}])");
         ASSERT_TRUE(w.start());
         n = w.node("/N");
     }
@@ -106,25 +103,13 @@ TEST_F(TweenTest, RotationsTurnTheShortestWay) {
 }
 
 TEST_F(TweenTest, UnscaledTweensRunAtTimeScaleZero) {
-    Image* img = w.node("/Canvas/Img")->get<Image>();
+    float level = 1;
     w.engine->setTimeScale(0);
-    w.engine->tweens().fade(*img, 0, 0.5f).setUnscaled();
+    w.engine->tweens().value(*n, &level, 0, 0.5f).setUnscaled();
     w.engine->tweens().moveLocalX(*n, 5, 0.5f);
     w.seconds(0.6);
-    EXPECT_EQ(img->alpha(), 0.f);
+    EXPECT_EQ(level, 0.f);
     EXPECT_EQ(n->localPosition().x, 0.f);
-}
-
-TEST_F(TweenTest, CountersShowThousandsAndTypedTextSkipsTags) {
-    Text* t = w.node("/Canvas/Txt")->get<Text>();
-    w.engine->tweens().counter(*t, 0, 1500, 2);
-    w.seconds(2.05);
-    EXPECT_EQ(t->text, "1,500");
-    w.engine->tweens().typeText(*t, "<b>Dig</b> sand", 1).setEase(Ease::Linear);
-    w.frame(30);
-    EXPECT_EQ(t->text, "<b>Dig</b> ");   // half of the 8 visible characters
-    w.frame(31);
-    EXPECT_EQ(t->text, "<b>Dig</b> sand");
 }
 
 TEST_F(TweenTest, KilledOrOrphanedTweensEndWithoutCompleting) {
@@ -156,6 +141,80 @@ TEST_F(TweenTest, ATweenMadeByACompletionFirstAdvancesNextFrame) {
     EXPECT_EQ(n->localPosition().x, 1.f);
     w.frame();
     EXPECT_EQ(n->localPosition().x, 2.f);
+}
+
+TEST_F(TweenTest, LoopsRestartFromTheStartOrSwapEnds) {
+    struct Case { bool yoyo; int frames; float x; };
+    const std::vector<Case> cases = {{false, 60, 0}, {false, 90, 5}, {true, 60, 10}, {true, 90, 5}, {true, 120, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(fmt::format("yoyo {} after {} frames", c.yoyo, c.frames));
+        n->setLocalPosition(Vec3(0.f));
+        w.engine->tweens().moveLocalX(*n, 10, 1).setEase(Ease::Linear).setLoops(-1, c.yoyo);
+        w.frame(c.frames);
+        EXPECT_NEAR(n->localPosition().x, c.x, 1e-3);
+        w.engine->tweens().kill(*n);
+    }
+}
+
+TEST_F(TweenTest, ValuesBehindPointersEndWithTheirOwner) {
+    float f = 0;
+    Vec2 v2(0.f);
+    Vec3 v3(1.f);
+    w.engine->tweens().value(*n, &f, 4, 1).setEase(Ease::Linear);
+    w.engine->tweens().value(*n, &v2, Vec2(2, -2), 1).setEase(Ease::Linear);
+    w.engine->tweens().value(*n, &v3, Vec3(3), 1).setEase(Ease::Linear);
+    w.frame(30);
+    EXPECT_NEAR(f, 2, 1e-4);
+    EXPECT_NEAR(v2.y, -1, 1e-4);
+    EXPECT_NEAR(v3.z, 2, 1e-4);
+    w.engine->destroy(n);
+    w.frame(30);   // the owner is gone: nothing more is written
+    EXPECT_NEAR(f, 2, 1e-4);
+    EXPECT_NEAR(v2.y, -1, 1e-4);
+    EXPECT_NEAR(v3.z, 2, 1e-4);
+    EXPECT_EQ(w.engine->tweens().size(), 0u);
+}
+
+// Making many tweens moves the list the tweens live in: builders, running actions and the tweens
+// after them must not notice.
+TEST_F(TweenTest, TweensMadeWhileOthersRunOrWaitKeepTheirPlace) {
+    int updates = 0, completions = 0;
+    TweenBuilder first = w.engine->tweens().moveLocalX(*n, 1, 0.5f);
+    for (int i = 0; i < 500; ++i) w.engine->tweens().moveLocalY(*n, 1, 0.5f);
+    first.onComplete([&] { ++completions; });   // set after the list grew
+    w.engine->tweens().moveLocalZ(*n, 1, 0.5f).onUpdate([&] {
+        if (updates++ == 0)
+            for (int i = 0; i < 500; ++i) w.engine->tweens().scaleX(*n, 2, 0.5f);
+    });
+    w.frame();
+    EXPECT_EQ(w.engine->tweens().size(), 1002u);
+    w.seconds(0.5);
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(updates, 30);
+    EXPECT_EQ(n->localPosition(), Vec3(1));
+    EXPECT_EQ(n->localScale().x, 2.f);
+}
+
+TEST_F(TweenTest, KillsByOwnerAndIdLeaveTheOthersRunning) {
+    Node* other = w.engine->instantiate(*n);
+    std::vector<TweenBuilder> made;
+    for (int i = 0; i < 8; ++i) made.push_back(w.engine->tweens().moveLocalX(i % 2 ? *other : *n, 4, 1));
+    EXPECT_EQ(w.engine->tweens().kill(*n), 4);   // ends half of them: the list is tidied
+    w.engine->tweens().killId(made[1].id(), true);
+    EXPECT_EQ(other->localPosition().x, 4.f);
+    other->setLocalPosition(Vec3(0.f));
+    w.engine->tweens().killId(made[3].id());
+    w.engine->tweens().killId(made[5].id());
+    made[7].setEase(Ease::Linear);                // still found after the tidy
+    made[0].setEase(Ease::Linear);                // ended: changes nothing
+    w.engine->tweens().pause(*other);
+    w.frame(30);
+    EXPECT_EQ(other->localPosition().x, 0.f);
+    w.engine->tweens().pause(*other, false);
+    w.frame(30);
+    EXPECT_NEAR(other->localPosition().x, 2, 1e-4);   // linear: half-way after 30 of 60 frames
+    EXPECT_EQ(w.engine->tweens().activeCount(*other), 1);
+    EXPECT_EQ(w.engine->tweens().activeCount(*n), 0);
 }
 
 } // namespace
