@@ -50,6 +50,16 @@ void pushKey(Uint32 type, SDL_Keycode key) {
     SDL_PushEvent(&e);
 }
 
+// A window session that starts straight in a mode 2 level with its settings in dataDir.
+PlayOptions modeTwoGamePlay(const fs::path& dataDir) {
+    PlayOptions o;
+    o.boot.contentDir = GW_CONTENT_DIR;
+    o.boot.dataDir = dataDir;
+    o.boot.startScene = "GamePlay";
+    o.boot.values["mode"] = 2;
+    return o;
+}
+
 void pushWindow(Uint8 event) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
@@ -107,11 +117,7 @@ TEST(WindowReplay, ATouchedSessionOfVariedFramesAndItsSavesByKeyAndLongPressRepl
 
     Registry registry;
     registerAppTypes(registry);
-    PlayOptions o;
-    o.boot.contentDir = GW_CONTENT_DIR;
-    o.boot.dataDir = dir / "data";
-    o.boot.startScene = "GamePlay";
-    o.boot.values["mode"] = 2;
+    PlayOptions o = modeTwoGamePlay(dir / "data");
     o.record = dir / "session.gwr";
     o.saveReplayControl = "/MainCanvas/InPlay/Pause";
     constexpr int kFrames = 300;
@@ -190,11 +196,7 @@ TEST(WindowReplay, KeepReplaysKeepsTheSessionAtALevelEndAndAtTheEndAndOnlyTheNew
 
     Registry registry;
     registerAppTypes(registry);
-    PlayOptions o;
-    o.boot.contentDir = GW_CONTENT_DIR;
-    o.boot.dataDir = dir / "data";
-    o.boot.startScene = "GamePlay";
-    o.boot.values["mode"] = 2;
+    PlayOptions o = modeTwoGamePlay(dir / "data");
     o.keepReplaysSetting = "KeepReplays";
     o.levelScene = "GamePlay";
     std::uint64_t leftAt = 0;
