@@ -32,12 +32,13 @@ endforeach()
 
 # The demo player finishes every level of the shipped content headless.
 add_test(NAME demo_all_levels COMMAND groundwork demo --headless --content ${CMAKE_SOURCE_DIR}/content)
-# The camera keeps each level's machine and what it works with in the middle of a 16:9 screen,
-# and out from under the on-screen controls together with the level's goal.
-add_test(NAME demo_view COMMAND groundwork demo --headless --view --content ${CMAKE_SOURCE_DIR}/content)
 if(EMSCRIPTEN)
   return()
 endif()
+# The camera keeps each level's machine and what it works with in the middle of a 16:9 screen,
+# and out from under the on-screen controls together with the level's goal (the same code runs
+# under node, so the desktop run is enough).
+add_test(NAME demo_view COMMAND groundwork demo --headless --view --content ${CMAKE_SOURCE_DIR}/content)
 # The windowed game renders offscreen (SDL's EGL driver, Mesa; no X display) and writes a PNG.
 add_test(NAME play_screenshot
   COMMAND groundwork play --content ${CMAKE_SOURCE_DIR}/tests/platform/render/fixture --data-dir ${CMAKE_BINARY_DIR}/play-test-data
