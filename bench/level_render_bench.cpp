@@ -2,7 +2,8 @@
 // (llvmpipe, LP_NUM_THREADS=2 when unset), offscreen, at each picture quality: the demo player
 // plays the level's first seconds and every third frame is drawn and finished. Counters: mean_ms
 // and busiest_ms (the slowest drawn frame after the first few, which build the meshes), draws, shadow_casters and
-// triangles (of the view, without the shadow map's) of the busiest frame.
+// triangles (of the view, without the shadow map's) of the busiest frame, and scene_scale (the 3D
+// scene's share of the window's width the quality draws it at).
 // BM_LevelFrame/M:N/quality:Q, Q 0 low, 1 medium, 2 high (shadows on at 1 and 2).
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -76,6 +77,7 @@ void levelFrame(benchmark::State& state, app::DemoLevel level, int quality) {
     state.counters["draws"] = busiestStats.drawCalls;
     state.counters["shadow_casters"] = busiestStats.shadowCasters;
     state.counters["triangles"] = busiestStats.triangles;
+    state.counters["scene_scale"] = window.screen().width > 0 ? renderer.scenePixels().width / window.screen().width : 0;
 }
 
 // One benchmark per level and quality.
