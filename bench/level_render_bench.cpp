@@ -3,7 +3,9 @@
 // plays the level's first seconds and every third frame is drawn and finished. Counters: mean_ms
 // and busiest_ms (the slowest drawn frame after the first few, which build the meshes), draws, shadow_casters and
 // triangles (of the view, without the shadow map's) of the busiest frame, and scene_scale (the 3D
-// scene's share of the window's width the quality draws it at).
+// scene's share of the window's width the quality draws it at). cpu_ms is the process's CPU time
+// per drawn frame (all of the software renderer's threads): on a loaded machine it moves far less
+// than the wall-clock figures, so it is the one to compare between builds.
 // BM_LevelFrame/M:N/quality:Q, Q 0 low, 1 medium, 2 high (shadows on at 1 and 2).
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <sstream>
 
@@ -33,6 +36,12 @@ using Clock = std::chrono::steady_clock;
 constexpr double kPlaySeconds = 12;   // of each level's start that is drawn
 constexpr int kWarmUp = 20;           // drawn frames that build meshes and textures first: not counted
 
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 void levelFrame(benchmark::State& state, app::DemoLevel level, int quality) {
     SdlWindow window;
     Renderer renderer;
@@ -40,7 +49,7 @@ void levelFrame(benchmark::State& state, app::DemoLevel level, int quality) {
     Registry registry;
     registerAppTypes(registry);
     fs::path data = fs::temp_directory_path() / "groundwork-level-render-bench";
-    double total = 0, busiest = 0;
+    double total = 0, busiest = 0, cpu = 0;
     int drawn = 0, seen = 0;
     SceneStats busiestStats;
     for (auto _ : state) {
@@ -58,12 +67,15 @@ void levelFrame(benchmark::State& state, app::DemoLevel level, int quality) {
             if (e.frameCount() < 2 || e.frameCount() % 3 != 0) return true;
             fitCanvases(e, screen);
             Clock::time_point began = Clock::now();
+            double cpuBegan = processCpuMs();
             renderer.render(e, screen, overlay, 3.f / 60.f);
             glFinish();
             double ms = std::chrono::duration<double, std::milli>(Clock::now() - began).count();
+            double cpuMs = processCpuMs() - cpuBegan;
             window.swap();
             if (++seen <= kWarmUp) return true;
             total += ms;
+            cpu += cpuMs;
             ++drawn;
             if (ms > busiest) { busiest = ms; busiestStats = renderer.sceneStats(); }
             return true;
@@ -74,6 +86,7 @@ void levelFrame(benchmark::State& state, app::DemoLevel level, int quality) {
     fs::remove_all(data);
     state.counters["mean_ms"] = drawn ? total / drawn : 0;
     state.counters["busiest_ms"] = busiest;
+    state.counters["cpu_ms"] = drawn ? cpu / drawn : 0;
     state.counters["draws"] = busiestStats.drawCalls;
     state.counters["shadow_casters"] = busiestStats.shadowCasters;
     state.counters["triangles"] = busiestStats.triangles;
