@@ -16,6 +16,9 @@
 #include <ctime>
 #include <filesystem>
 #include <sstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "app/app_types.h"
 #include "app/demo.h"
@@ -48,7 +51,8 @@ void levelFrame(benchmark::State& state, app::DemoLevel level, int quality) {
     if (!bench::openOffscreenRenderer(state, window, renderer)) return;
     Registry registry;
     registerAppTypes(registry);
-    fs::path data = fs::temp_directory_path() / "groundwork-level-render-bench";
+    // Of this process alone: runs side by side must not remove each other's settings.
+    fs::path data = fs::temp_directory_path() / ("groundwork-level-render-bench-" + std::to_string(getpid()));
     double total = 0, busiest = 0, cpu = 0;
     int drawn = 0, seen = 0;
     SceneStats busiestStats;
