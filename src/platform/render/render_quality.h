@@ -20,7 +20,7 @@ struct RenderLook {
 inline RenderLook renderLook(RenderQuality quality) {
     switch (quality) {
     case RenderQuality::Low: return {false, false, 0, 0.f, 0.6f};
-    case RenderQuality::Medium: return {true, false, 1024, 0.6f, 0.75f};
+    case RenderQuality::Medium: return {true, false, 1024, 0.6f, 2.f / 3.f};
     case RenderQuality::High: break;
     }
     return {};
