@@ -2,7 +2,10 @@
 // (llvmpipe, LP_NUM_THREADS=2 when unset), offscreen, at each picture quality: the demo player
 // plays the level's first seconds and every third frame is drawn and finished. Counters: mean_ms
 // and busiest_ms (the slowest drawn frame after the first few, which build the meshes), draws, shadow_casters and
-// triangles (of the view, without the shadow map's) of the busiest frame.
+// triangles (of the view, without the shadow map's) of the busiest frame, and scene_scale (the 3D
+// scene's share of the window's width the quality draws it at). cpu_ms is the process's CPU time
+// per drawn frame (all of the software renderer's threads): on a loaded machine it moves far less
+// than the wall-clock figures, so it is the one to compare between builds.
 // BM_LevelFrame/M:N/quality:Q, Q 0 low, 1 medium, 2 high (shadows on at 1 and 2).
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -10,8 +13,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <sstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "app/app_types.h"
 #include "app/demo.h"
@@ -32,14 +39,21 @@ using Clock = std::chrono::steady_clock;
 constexpr double kPlaySeconds = 12;   // of each level's start that is drawn
 constexpr int kWarmUp = 20;           // drawn frames that build meshes and textures first: not counted
 
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 void levelFrame(benchmark::State& state, app::DemoLevel level, int quality) {
     SdlWindow window;
     Renderer renderer;
     if (!bench::openOffscreenRenderer(state, window, renderer)) return;
     Registry registry;
     registerAppTypes(registry);
-    fs::path data = fs::temp_directory_path() / "groundwork-level-render-bench";
-    double total = 0, busiest = 0;
+    // Of this process alone: runs side by side must not remove each other's settings.
+    fs::path data = fs::temp_directory_path() / ("groundwork-level-render-bench-" + std::to_string(getpid()));
+    double total = 0, busiest = 0, cpu = 0;
     int drawn = 0, seen = 0;
     SceneStats busiestStats;
     for (auto _ : state) {
@@ -57,12 +71,15 @@ void levelFrame(benchmark::State& state, app::DemoLevel level, int quality) {
             if (e.frameCount() < 2 || e.frameCount() % 3 != 0) return true;
             fitCanvases(e, screen);
             Clock::time_point began = Clock::now();
+            double cpuBegan = processCpuMs();
             renderer.render(e, screen, overlay, 3.f / 60.f);
             glFinish();
             double ms = std::chrono::duration<double, std::milli>(Clock::now() - began).count();
+            double cpuMs = processCpuMs() - cpuBegan;
             window.swap();
             if (++seen <= kWarmUp) return true;
             total += ms;
+            cpu += cpuMs;
             ++drawn;
             if (ms > busiest) { busiest = ms; busiestStats = renderer.sceneStats(); }
             return true;
@@ -73,9 +90,11 @@ void levelFrame(benchmark::State& state, app::DemoLevel level, int quality) {
     fs::remove_all(data);
     state.counters["mean_ms"] = drawn ? total / drawn : 0;
     state.counters["busiest_ms"] = busiest;
+    state.counters["cpu_ms"] = drawn ? cpu / drawn : 0;
     state.counters["draws"] = busiestStats.drawCalls;
     state.counters["shadow_casters"] = busiestStats.shadowCasters;
     state.counters["triangles"] = busiestStats.triangles;
+    state.counters["scene_scale"] = window.screen().width > 0 ? renderer.scenePixels().width / window.screen().width : 0;
 }
 
 // One benchmark per level and quality.

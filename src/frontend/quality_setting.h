@@ -1,7 +1,8 @@
 #pragma once
 // The picture-quality row of the settings panel: one button that steps the stored quality
 // ("Quality": high, medium, low, then high again) and a label that names the current one. The
-// value is written without a flush, as the audio settings are; the renderer reads it every frame.
+// value is written without a flush, as the audio settings are; the renderer reads it every frame
+// (shadows, ambient occlusion and the resolution of the 3D scene: see render_quality.h).
 #include <string>
 
 #include "platform/core/component.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The picture quality the player chose in the settings: what the scene renderer spends on
-// shadows and ambient occlusion. Stored in the settings store under "Quality" as 0, 1 or 2
+// shadows and ambient occlusion, and how many pixels it draws the 3D scene at. Stored in the settings store under "Quality" as 0, 1 or 2
 // (written without a flush, as the audio settings are); absent = medium.
 namespace gw {
 
@@ -13,13 +13,14 @@ struct RenderLook {
     bool softShadows = true;          // four filtered taps (soft edges) instead of one
     int shadowSize = 2048;            // texels along each side of the shadow map
     float occlusion = 1;              // strength of the darkening where parts meet the ground
+    float sceneScale = 1;             // the 3D scene's pixels per window pixel along each side (the UI's stay 1)
 };
 
 // What each quality level draws.
 inline RenderLook renderLook(RenderQuality quality) {
     switch (quality) {
-    case RenderQuality::Low: return {false, false, 0, 0.f};
-    case RenderQuality::Medium: return {true, false, 1024, 0.6f};
+    case RenderQuality::Low: return {false, false, 0, 0.f, 0.6f};
+    case RenderQuality::Medium: return {true, false, 1024, 0.6f, 2.f / 3.f};
     case RenderQuality::High: break;
     }
     return {};

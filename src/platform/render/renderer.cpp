@@ -9,12 +9,24 @@ namespace gw {
 bool Renderer::init(GlslTarget target, std::string* error) {
     if (!font_.load(GW_FONT_FILE, error)) return false;
     if (!scene_.init(target, error)) return false;
+    if (!sceneTarget_.init(target, error)) return false;
     return ui_.init(target, font_, error);
 }
 
 void Renderer::render(Engine& engine, const ScreenSpace& screen, const Overlay& overlay, float dt) {
-    glViewport(0, 0, static_cast<GLsizei>(screen.width), static_cast<GLsizei>(screen.height));
-    scene_.draw(engine, screen.aspect(), dt);
+    const int width = static_cast<int>(screen.width), height = static_cast<int>(screen.height);
+    ScenePixels pixels = scaledScenePixels(width, height, renderLook(scene_.quality(engine)).sceneScale);
+    // The projection keeps the window's aspect: the offscreen size is rounded to whole pixels.
+    if ((pixels.width < width || pixels.height < height) && sceneTarget_.begin(pixels.width, pixels.height)) {
+        scene_.draw(engine, screen.aspect(), dt);
+        sceneTarget_.present(width, height);
+    } else {
+        sceneTarget_.release();
+        pixels = {width, height};
+        glViewport(0, 0, width, height);
+        scene_.draw(engine, screen.aspect(), dt);
+    }
+    scenePixels_ = pixels;
     ui_.begin(screen.canvasSize(), screen.scale);
     ui_.drawScene(engine);
     if (overlay.ads) ui_.drawHouseAds(*overlay.ads);

@@ -1,7 +1,9 @@
 #pragma once
 // One frame on the screen: the 3D scene, then the UI canvases, the house-ad cards and the
-// overlays, into the current GL context's default framebuffer. Also reads the frame back
-// for screenshots.
+// overlays, into the current GL context's default framebuffer. Below scale 1 of the quality
+// setting the scene is drawn offscreen at that share of the window's pixels and stretched onto
+// the window; the UI is always drawn at the window's full resolution. Also reads the frame
+// back for screenshots.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -12,6 +14,7 @@
 #include "platform/render/font_atlas.h"
 #include "platform/render/gl_program.h"
 #include "platform/render/scene_renderer.h"
+#include "platform/render/scene_target.h"
 #include "platform/render/ui_renderer.h"
 
 namespace gw {
@@ -34,10 +37,14 @@ public:
     // The default framebuffer as RGBA8 rows, top row first.
     std::vector<std::uint8_t> readPixels(int width, int height) const;
     const SceneStats& sceneStats() const { return scene_.stats(); }
+    // The last frame's scene size in pixels (the window's at scale 1).
+    ScenePixels scenePixels() const { return scenePixels_; }
 
 private:
     FontAtlas font_;
     SceneRenderer scene_;
+    SceneTarget sceneTarget_;
+    ScenePixels scenePixels_;
     UiRenderer ui_;
 };
 

@@ -339,6 +339,11 @@ GLuint SceneRenderer::texture(const std::string& name) {
     return textures_[name] = t;
 }
 
+RenderQuality SceneRenderer::quality(Engine& engine) const {
+    if (!engine.booted()) return defaultQuality_;
+    return qualityFromSetting(engine.store().getInt(kQualityKey, static_cast<int>(defaultQuality_)));
+}
+
 void SceneRenderer::draw(Engine& engine, float aspect, float dt) {
     stats_ = SceneStats{};
     CameraView view = activeCameraView(engine);
@@ -385,9 +390,7 @@ void SceneRenderer::draw(Engine& engine, float aspect, float dt) {
     size_t opaque = 0;
     while (opaque < items.size() && items[opaque].color.w >= 1.f) ++opaque;
 
-    RenderQuality quality = defaultQuality_;
-    if (engine.booted()) quality = qualityFromSetting(engine.store().getInt(kQualityKey, static_cast<int>(defaultQuality_)));
-    RenderLook look = renderLook(quality);
+    RenderLook look = renderLook(quality(engine));
     int shadowMode = 0;
     glm::mat4 lightViewProj(1.f);
     glEnable(GL_DEPTH_TEST);

@@ -44,6 +44,8 @@ public:
     // Advances the particles by dt (scaled seconds), clears the bound framebuffer and draws into it.
     void draw(Engine& engine, float aspect, float dt);
     const SceneStats& stats() const { return stats_; }
+    // The quality a frame of the engine's scene is drawn at: the stored setting once booted.
+    RenderQuality quality(Engine& engine) const;
     // The quality used when the scene's settings store has none (tests, benchmarks).
     void setDefaultQuality(RenderQuality q) { defaultQuality_ = q; }
 

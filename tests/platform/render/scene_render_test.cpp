@@ -1,5 +1,6 @@
 // The 3D scene rendered offscreen through SDL's EGL driver (Mesa): the sun's shadow falls where
-// it must and nowhere else, the quality setting changes what a frame costs, and every machine
+// it must and nowhere else at every scene scale, the quality setting changes what a frame costs
+// and how many pixels the scene is drawn at, and every machine
 // template draws without a GL error with the desktop shaders and with the GLSL ES 3.00 ones in
 // an ES 3.0 context (the browser and phone build).
 #include <gtest/gtest.h>
@@ -114,8 +115,6 @@ TEST_F(SceneRender, TheSunsShadowFallsBesideTheBoxAwayFromTheSunAndNowhereElse) 
     ASSERT_TRUE(gl.open(GlslTarget::Desktop330)) << gl.why();
     Engine engine(registry);
     ASSERT_TRUE(boot(engine, kShadowFixture, "Shadow", static_cast<int>(RenderQuality::High)));
-    ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
-    auto px = gl.renderer->readPixels(kWidth, kHeight);
     // The day sun shines from -X and a little from +Z: the 2 m box's shadow lies toward +X, -Z.
     struct Spot { const char* name; glm::vec3 at; bool shaded; };
     const Spot spots[] = {
@@ -125,17 +124,52 @@ TEST_F(SceneRender, TheSunsShadowFallsBesideTheBoxAwayFromTheSunAndNowhereElse) 
         {"beside it, away from the camera", {1.6f, 0, 1.8f}, false},
         {"far off", {-6, 0, 4}, false},
     };
-    float lit = brightness(gl.pixel(px, onScreen(engine, {-4, 0, 3})));
-    for (const Spot& s : spots) {
-        float b = brightness(gl.pixel(px, onScreen(engine, s.at)));
-        if (s.shaded) EXPECT_LT(b, lit * 0.8f) << s.name;
-        else EXPECT_NEAR(b, lit, lit * 0.06f) << s.name;
+    // High draws the scene at the window's size, medium below it and stretched: the shadow
+    // lands on the same window pixels either way.
+    for (RenderQuality q : {RenderQuality::High, RenderQuality::Medium}) {
+        SCOPED_TRACE(q == RenderQuality::High ? "high" : "medium");
+        engine.store().setInt(kQualityKey, static_cast<int>(q));
+        ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
+        auto px = gl.renderer->readPixels(kWidth, kHeight);
+        float lit = brightness(gl.pixel(px, onScreen(engine, {-4, 0, 3})));
+        for (const Spot& s : spots) {
+            float b = brightness(gl.pixel(px, onScreen(engine, s.at)));
+            if (s.shaded) EXPECT_LT(b, lit * 0.8f) << s.name;
+            else EXPECT_NEAR(b, lit, lit * 0.06f) << s.name;
+        }
     }
     // Low quality draws no shadow at all.
     engine.store().setInt(kQualityKey, static_cast<int>(RenderQuality::Low));
     ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
-    px = gl.renderer->readPixels(kWidth, kHeight);
+    auto px = gl.renderer->readPixels(kWidth, kHeight);
+    float lit = brightness(gl.pixel(px, onScreen(engine, {-4, 0, 3})));
     EXPECT_NEAR(brightness(gl.pixel(px, onScreen(engine, spots[0].at))), lit, lit * 0.06f);
+    engine.shutdown(false);
+}
+
+TEST_F(SceneRender, TheSceneIsDrawnAtTheQualitysShareOfTheWindowAndTheBoxStaysWhereItIs) {
+    GlContext gl;
+    ASSERT_TRUE(gl.open(GlslTarget::Es300)) << gl.why();
+    Engine engine(registry);
+    ASSERT_TRUE(boot(engine, kShadowFixture, "Shadow", static_cast<int>(RenderQuality::High)));
+    const glm::vec2 box = onScreen(engine, {0, 2, 0}), ground = onScreen(engine, {-2.5f, 0, 2.5f});
+    // High last as well: going back to full size must draw straight to the window again.
+    for (int q : {2, 0, 1, 2}) {
+        SCOPED_TRACE(q);
+        engine.store().setInt(kQualityKey, q);
+        ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
+        ScenePixels expected = scaledScenePixels(kWidth, kHeight, renderLook(qualityFromSetting(q)).sceneScale);
+        EXPECT_EQ(gl.renderer->scenePixels().width, expected.width);
+        EXPECT_EQ(gl.renderer->scenePixels().height, expected.height);
+        auto px = gl.renderer->readPixels(kWidth, kHeight);
+        // The red box's top and the grey ground where they were, not flipped or shrunk to a corner.
+        glm::vec3 top = gl.pixel(px, box), floor = gl.pixel(px, ground);
+        EXPECT_GT(top.x, top.z + 0.2f);
+        EXPECT_NEAR(floor.x, floor.z, 0.12f);
+        EXPECT_GT(brightness(floor), 0.3f);
+    }
+    EXPECT_LT(renderLook(RenderQuality::Medium).sceneScale, 1.f);
+    EXPECT_EQ(renderLook(RenderQuality::High).sceneScale, 1.f);
     engine.shutdown(false);
 }
 
