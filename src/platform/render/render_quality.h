@@ -16,11 +16,13 @@ struct RenderLook {
     float sceneScale = 1;             // the 3D scene's pixels per window pixel along each side (the UI's stay 1)
 };
 
-// What each quality level draws.
+// What each quality level draws. Only low draws the 3D scene below the window's size: on a
+// software renderer the stretch onto the window costs about what two thirds of the pixels save,
+// so medium keeps the full, sharp picture.
 inline RenderLook renderLook(RenderQuality quality) {
     switch (quality) {
     case RenderQuality::Low: return {false, false, 0, 0.f, 0.6f};
-    case RenderQuality::Medium: return {true, false, 1024, 0.6f, 2.f / 3.f};
+    case RenderQuality::Medium: return {true, false, 1024, 0.6f, 1.f};
     case RenderQuality::High: break;
     }
     return {};

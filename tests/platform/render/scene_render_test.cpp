@@ -124,8 +124,8 @@ TEST_F(SceneRender, TheSunsShadowFallsBesideTheBoxAwayFromTheSunAndNowhereElse) 
         {"beside it, away from the camera", {1.6f, 0, 1.8f}, false},
         {"far off", {-6, 0, 4}, false},
     };
-    // High draws the scene at the window's size, medium below it and stretched: the shadow
-    // lands on the same window pixels either way.
+    // High and medium draw the scene at the window's size, with a larger and a smaller shadow
+    // map: the shadow lands on the same window pixels either way.
     for (RenderQuality q : {RenderQuality::High, RenderQuality::Medium}) {
         SCOPED_TRACE(q == RenderQuality::High ? "high" : "medium");
         engine.store().setInt(kQualityKey, static_cast<int>(q));
@@ -168,7 +168,7 @@ TEST_F(SceneRender, TheSceneIsDrawnAtTheQualitysShareOfTheWindowAndTheBoxStaysWh
         EXPECT_NEAR(floor.x, floor.z, 0.12f);
         EXPECT_GT(brightness(floor), 0.3f);
     }
-    EXPECT_LT(renderLook(RenderQuality::Medium).sceneScale, 1.f);
+    EXPECT_LT(renderLook(RenderQuality::Low).sceneScale, 1.f);
     EXPECT_EQ(renderLook(RenderQuality::High).sceneScale, 1.f);
     engine.shutdown(false);
 }
