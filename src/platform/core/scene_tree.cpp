@@ -40,9 +40,17 @@ std::vector<std::string> splitPath(const std::string& path) {
 
 } // namespace
 
-SceneTree::SceneTree(Engine& engine) : engine_(engine) {}
+SceneTree::SceneTree(Engine& engine) : engine_(engine), pool_(NodePool::create()) {}
 
-SceneTree::~SceneTree() = default;
+SceneTree::~SceneTree() {
+    scene_ = Scene{};
+    graveyard_.clear();
+    pool_->release();
+}
+
+std::shared_ptr<Node> SceneTree::makeNode(const std::string& name) {
+    return std::allocate_shared<Node>(NodePoolAllocator<Node>(pool_), engine_, name);
+}
 
 Node* SceneTree::find(const std::string& path) const {
     auto segs = splitPath(path);
@@ -90,7 +98,7 @@ std::vector<Node*> SceneTree::findAllWithTag(const std::string& tag) const {
 }
 
 Node* SceneTree::createNode(const std::string& name, Node* parent) {
-    auto node = std::make_shared<Node>(engine_, name);
+    auto node = makeNode(name);
     Node* raw = node.get();
     if (parent) parent->attachChildWithoutHooks(std::move(node));
     else scene_.roots.push_back(std::move(node));
@@ -100,7 +108,7 @@ Node* SceneTree::createNode(const std::string& name, Node* parent) {
 }
 
 std::shared_ptr<Node> SceneTree::cloneTree(const Node& src, std::vector<std::pair<const Node*, Node*>>& map) {
-    auto copy = std::make_shared<Node>(engine_, src.name());
+    auto copy = makeNode(src.name());
     copy->setTag(src.tag());
     copy->setActiveWithoutHooks(src.activeSelf());
     copy->localPosition_ = src.localPosition();

@@ -13,6 +13,7 @@
 
 #include "platform/core/math.h"
 #include "platform/core/node.h"
+#include "platform/core/node_pool.h"
 
 namespace gw {
 
@@ -75,9 +76,11 @@ private:
     friend class Engine;
     void freeDestroyed();              // the end of the frame
     void dropDestroyed() { graveyard_.clear(); }
+    std::shared_ptr<Node> makeNode(const std::string& name);
     std::shared_ptr<Node> cloneTree(const Node& src, std::vector<std::pair<const Node*, Node*>>& map);
 
     Engine& engine_;
+    NodePool* pool_;                                 // released, not deleted, with the tree
     Scene scene_;
     std::vector<std::shared_ptr<Node>> graveyard_;   // destroyed this frame
 };
