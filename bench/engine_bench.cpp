@@ -89,16 +89,20 @@ void BM_ThousandWaitingRoutines(benchmark::State& state) {
 }
 BENCHMARK(BM_ThousandWaitingRoutines)->Unit(benchmark::kMicrosecond);
 
+// One copy and destroy, kept out of line so that instruction counts can be taken around it:
+// valgrind --tool=callgrind --toggle-collect='*copyAndDestroy*' gw_bench --benchmark_filter=CopyAndDestroy
+[[gnu::noinline]] void copyAndDestroy(Engine& engine, Node& original) {
+    Node* copy = engine.instantiate(original);
+    engine.destroy(copy);
+    engine.frame(0);   // frees it at the end of the frame
+}
+
 void BM_CopyAndDestroyThousandNodeSubtree(benchmark::State& state) {
     test::TestWorld w;
     w.scene("S", treeOf1000());
     w.start();
     Node* root = w.node("/Root");
-    for (auto _ : state) {
-        Node* copy = w.engine->instantiate(*root);
-        w.engine->destroy(copy);
-        w.engine->frame(0);   // frees it at the end of the frame
-    }
+    for (auto _ : state) copyAndDestroy(*w.engine, *root);
 }
 BENCHMARK(BM_CopyAndDestroyThousandNodeSubtree)->Unit(benchmark::kMillisecond);
 

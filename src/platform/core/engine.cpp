@@ -15,33 +15,6 @@ bool runnable(const NodeScript* s) {
     return s->startedInternal() && s->enabled() && s->node().activeInTree();
 }
 
-// Splits "Name#k" into the name and k (0 when absent).
-std::pair<std::string, int> splitSegment(const std::string& seg) {
-    auto hash = seg.rfind('#');
-    if (hash != std::string::npos && hash + 1 < seg.size() &&
-        std::all_of(seg.begin() + static_cast<long>(hash) + 1, seg.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        return {seg.substr(0, hash), std::stoi(seg.substr(hash + 1))};
-    }
-    return {seg, 0};
-}
-
-Node* nthNamed(const std::vector<std::shared_ptr<Node>>& list, const std::string& seg) {
-    auto [name, k] = splitSegment(seg);
-    for (auto& n : list)
-        if (!n->destroyed() && n->name() == name && k-- == 0) return n.get();
-    return nullptr;
-}
-
-std::vector<std::string> splitPath(const std::string& path) {
-    std::vector<std::string> out;
-    std::string cur;
-    for (char c : path) {
-        if (c == '/') { if (!cur.empty()) out.push_back(cur); cur.clear(); }
-        else cur += c;
-    }
-    if (!cur.empty()) out.push_back(cur);
-    return out;
-}
 } // namespace
 
 void Component::setEnabled(bool enabled) {
@@ -122,9 +95,9 @@ void Engine::shutdown(bool orderly) {
         for (auto& entry : systems_) entry.second->sceneCleared();
         pendingStart_.clear();
         tweens_.clear();
-        scene_ = Scene{};
+        tree_.scene_ = Scene{};
         treeChanged();
-        graveyard_.clear();
+        tree_.dropDestroyed();
         // No disable hooks ran: the lists of tracked components would point into the freed scene.
         tracked_.clear();
         updateScripts_ = {};
@@ -152,10 +125,10 @@ bool Engine::buildScene(const std::string& requested) {
     for (auto& e : errors) log_.write("error: " + e);
     if (!ok) {
         clearScene();
-        scene_.name = *name;
+        tree_.scene_.name = *name;
         return false;
     }
-    for (auto& r : scene_.roots) r->recomputeActiveInTree();
+    for (auto& r : tree_.scene_.roots) r->recomputeActiveInTree();
     treeChanged();
     // Creation hooks of everything active, in tree order, then the enable hooks.
     awakeAndEnable(nullptr, true);
@@ -163,14 +136,14 @@ bool Engine::buildScene(const std::string& requested) {
 }
 
 void Engine::clearScene() {
-    std::vector<std::shared_ptr<Node>> roots = scene_.roots;
-    for (auto& r : roots) destroy(r.get());
+    std::vector<std::shared_ptr<Node>> roots = tree_.scene_.roots;
+    for (auto& r : roots) tree_.destroy(r.get());
     scheduler_.clear();
     pendingStart_.clear();
     tweens_.clear();
     for (auto& entry : systems_) entry.second->sceneCleared();
-    graveyard_.clear();
-    scene_ = Scene{};
+    tree_.dropDestroyed();
+    tree_.scene_ = Scene{};
     ++sceneGeneration_;
     treeChanged();
 }
@@ -203,7 +176,7 @@ void Engine::frame(double dt) {
 
     for (auto& entry : systems_) entry.second->lateFrame(unscaledDeltaTime_);
     if (afterFrame) afterFrame(*this);
-    freeDestroyed();
+    tree_.freeDestroyed();
 }
 
 void Engine::runStarts() {
@@ -237,7 +210,7 @@ void Engine::collectScripts() {
     stepScripts_.all.clear();
     updateScripts_.version = stepScripts_.version = 0;
     std::vector<Node*> stack;
-    for (auto it = scene_.roots.rbegin(); it != scene_.roots.rend(); ++it) stack.push_back(it->get());
+    for (auto it = tree_.scene_.roots.rbegin(); it != tree_.scene_.roots.rend(); ++it) stack.push_back(it->get());
     while (!stack.empty()) {
         Node* n = stack.back();
         stack.pop_back();
@@ -337,7 +310,7 @@ void Engine::awakeAndEnable(Node* root, bool twoPasses) {
     std::vector<std::pair<Node*, Component*>> list;
     std::vector<Node*> stack;
     if (root) stack.push_back(root);
-    else for (auto it = scene_.roots.rbegin(); it != scene_.roots.rend(); ++it) stack.push_back(it->get());
+    else for (auto it = tree_.scene_.roots.rbegin(); it != tree_.scene_.roots.rend(); ++it) stack.push_back(it->get());
     while (!stack.empty()) {
         Node* n = stack.back();
         stack.pop_back();
@@ -416,40 +389,7 @@ void Engine::onComponentAdded(Component& c) {
     }
 }
 
-// ---- tree -----------------------------------------------------------------------------------
-
-Node* Engine::find(const std::string& path) const {
-    auto segs = splitPath(path);
-    if (segs.empty()) return nullptr;
-    Node* n = nthNamed(scene_.roots, segs[0]);
-    for (size_t i = 1; n && i < segs.size(); ++i) n = nthNamed(n->children(), segs[i]);
-    return n;
-}
-
-Node* Engine::resolve(Node* base, const std::string& path) const {
-    if (!path.empty() && path[0] == '/') return find(path);
-    if (!base) return nullptr;
-    Node* n = base;
-    for (auto& seg : splitPath(path)) {
-        if (seg == ".") continue;
-        if (seg == "..") { n = n->parent(); if (!n) return nullptr; continue; }
-        n = nthNamed(n->children(), seg);
-        if (!n) return nullptr;
-    }
-    return n;
-}
-
-void Engine::forEachNode(const std::function<void(Node&)>& f) const {
-    std::vector<Node*> stack;
-    for (auto it = scene_.roots.rbegin(); it != scene_.roots.rend(); ++it) stack.push_back(it->get());
-    while (!stack.empty()) {
-        Node* n = stack.back();
-        stack.pop_back();
-        f(*n);
-        const auto& ch = n->children();
-        for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(it->get());
-    }
-}
+// ---- scripts by name ----------------------------------------------------------------------
 
 Component* Engine::findScriptNamed(const std::string& typeName) const {
     Component* started = nullptr;
@@ -467,130 +407,6 @@ Component* Engine::findScriptNamed(const std::string& typeName) const {
 
 void Engine::callScriptNamed(const std::string& typeName, const std::string& operation, const std::vector<OpArg>& args) {
     if (Component* c = findScriptNamed(typeName)) callOperation(*c, operation, args);
-}
-
-Node* Engine::findWithTag(const std::string& tag) const {
-    Node* found = nullptr;
-    forEachNode([&](Node& n) { if (!found && n.activeInTree() && n.tag() == tag) found = &n; });
-    return found;
-}
-
-std::vector<Node*> Engine::findAllWithTag(const std::string& tag) const {
-    std::vector<Node*> out;
-    forEachNode([&](Node& n) { if (n.activeInTree() && n.tag() == tag) out.push_back(&n); });
-    return out;
-}
-
-Node* Engine::createNode(const std::string& name, Node* parent) {
-    auto node = std::make_shared<Node>(*this, name);
-    Node* raw = node.get();
-    if (parent) parent->attachChildWithoutHooks(std::move(node));
-    else scene_.roots.push_back(std::move(node));
-    treeChanged();
-    raw->refreshActiveInTree();
-    return raw;
-}
-
-std::shared_ptr<Node> Engine::cloneTree(const Node& src, std::vector<std::pair<const Node*, Node*>>& map) {
-    auto copy = std::make_shared<Node>(*this, src.name());
-    copy->setTag(src.tag());
-    copy->setActiveWithoutHooks(src.activeSelf());
-    copy->localPosition_ = src.localPosition();
-    copy->localRotation_ = src.localRotation();
-    copy->localScale_ = src.localScale();
-    map.push_back({&src, copy.get()});
-    src.cloneTarget_ = copy.get();
-    copy->components_.reserve(src.components().size());
-    copy->children_.reserve(src.children().size());
-    for (auto& c : src.components()) {
-        if (!c->type()) continue;
-        auto cc = c->type()->clone(*c);
-        cc->bindInternal(copy.get(), c->type(), nextSequence());
-        if (cc->isScript()) ++copy->scriptCount_;
-        copy->components_.push_back(std::move(cc));
-    }
-    for (auto& ch : src.children()) {
-        if (ch->destroyed()) continue;
-        auto cc = cloneTree(*ch, map);
-        copy->attachChildWithoutHooks(std::move(cc));
-    }
-    return copy;
-}
-
-Node* Engine::instantiate(Node& original, Node* parent) {
-    // Each original node of the subtree points at its copy while references are remapped.
-    std::vector<std::pair<const Node*, Node*>> map;
-    auto copy = cloneTree(original, map);
-    std::function<Node*(Node*)> remap = [](Node* n) { return n->cloneTarget_ ? n->cloneTarget_ : n; };
-    for (auto& [src, dst] : map)
-        for (auto& c : dst->components())
-            if (c->type()->hasReferences)
-                for (auto& f : c->type()->fields)
-                    if (f.remap) f.remap(*c, remap);
-    for (auto& [src, dst] : map) src->cloneTarget_ = nullptr;
-    Node* raw = copy.get();
-    if (parent) {
-        parent->attachChildWithoutHooks(std::move(copy));
-    } else {
-        // A root copy stands where the original stands in the world.
-        copy->localPosition_ = original.position();
-        copy->localRotation_ = original.rotation();
-        copy->localScale_ = original.lossyScale();
-        scene_.roots.push_back(std::move(copy));
-    }
-    raw->markDirty();
-    treeChanged();
-    raw->recomputeActiveInTree();
-    if (raw->activeInTree()) onNodeActivated(*raw);
-    return raw;
-}
-
-Node* Engine::instantiate(Node& original, const Vec3& position, const Quat& rotation, Node* parent) {
-    bool building = building_;
-    building_ = true;   // place the copy before its hooks run
-    Node* n = instantiate(original, parent);
-    building_ = building;
-    n->setPosition(position);
-    n->setRotation(rotation);
-    if (n->activeInTree()) onNodeActivated(*n);
-    return n;
-}
-
-void Engine::destroy(Node* node) {
-    if (!node || node->destroyed()) return;
-    std::shared_ptr<Node> keep = node->shared_from_this();
-    if (node->activeInTree()) {
-        node->markDestroyedWithoutHooks();   // inactive from now on: no more hooks or finds
-        disableSubtree(*node);
-    } else {
-        node->markDestroyedWithoutHooks();
-    }
-    // Destroy hooks of components that were created, in tree order like the disable hooks.
-    std::vector<Component*> created;
-    std::vector<Node*> stack{node};
-    while (!stack.empty()) {
-        Node* n = stack.back();
-        stack.pop_back();
-        for (auto& c : n->components()) if (c->awokenInternal()) created.push_back(c.get());
-        const auto& ch = n->children();
-        for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(it->get());
-    }
-    for (Component* c : created) c->onDestroy();
-    scheduler_.killRoutinesOfInactiveNodes();
-    if (node->parent()) node->parent()->removeChildWithoutHooks(node);
-    else {
-        auto& roots = scene_.roots;
-        roots.erase(std::remove(roots.begin(), roots.end(), keep), roots.end());
-    }
-    treeChanged();
-    graveyard_.push_back(std::move(keep));
-}
-
-void Engine::freeDestroyed() {
-    if (graveyard_.empty()) return;
-    std::vector<std::shared_ptr<Node>> dead;
-    dead.swap(graveyard_);
-    dead.clear();
 }
 
 // ---- input, links ---------------------------------------------------------------------------

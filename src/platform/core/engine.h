@@ -1,5 +1,5 @@
 #pragma once
-// The engine: owns the scene tree, time, routines, delayed calls, tweens, the settings store,
+// The engine: owns the scene tree (SceneTree), time, routines, delayed calls, tweens, the settings store,
 // the log, the random source, input axes, audio state and links, and runs the frame. Physics,
 // camera rigs, ads and the like are systems (EngineSystem) that take part in the frame.
 #include <algorithm>
@@ -21,6 +21,7 @@
 #include "platform/core/node.h"
 #include "platform/core/random.h"
 #include "platform/core/registry.h"
+#include "platform/core/scene_tree.h"
 #include "platform/core/scheduler.h"
 #include "platform/core/settings_store.h"
 #include "platform/core/tracked_components.h"
@@ -30,20 +31,6 @@ namespace gw {
 
 class SceneLoader;
 class Input;
-
-// A named material of a scene: a colour and texture, or a sky.
-struct MaterialDef {
-    glm::vec4 color{1.f};
-    std::string texture = "none";
-    std::string sky;              // non-empty for a sky material
-};
-
-struct Scene {
-    std::string name;
-    std::vector<std::shared_ptr<Node>> roots;
-    std::string sky;              // the current sky material's name
-    std::map<std::string, MaterialDef> materials;
-};
 
 struct BootOptions {
     std::filesystem::path contentDir;
@@ -94,25 +81,20 @@ public:
     bool inPhysicsStep() const { return inPhysicsStep_; }
 
     // ---- scene --------------------------------------------------------------------------
-    Scene& scene() { return scene_; }
-    const std::string& sceneName() const { return scene_.name; }
+    SceneTree& tree() { return tree_; }
+    const SceneTree& tree() const { return tree_; }
+    Scene& scene() { return tree_.scene(); }
+    const std::string& sceneName() const { return tree_.scene().name; }
     void loadScene(const std::string& name);  // takes effect at the start of the next frame
     bool hasScene(const std::string& name) const;
-    Node* find(const std::string& absolutePath) const;         // "/Root/Child#1"
-    Node* resolve(Node* base, const std::string& path) const;  // relative or absolute
-    Node* findWithTag(const std::string& tag) const;           // first active node with the tag
-    std::vector<Node*> findAllWithTag(const std::string& tag) const;
-    template <class T> T* findScript() const {                 // the first one on an active node
-        for (auto& r : scene_.roots)
-            if (auto* t = r->getInChildren<T>(false)) return t;
-        return nullptr;
-    }
-    template <class T> std::vector<T*> findAll(bool includeInactive = false) const {
-        std::vector<T*> out;
-        for (auto& r : scene_.roots) r->collectInChildren<T>(out, includeInactive);
-        return out;
-    }
-    void forEachNode(const std::function<void(Node&)>& f) const;  // tree order, all nodes
+    // Shorthands for the tree's finds, copies and destroys (see SceneTree).
+    Node* find(const std::string& absolutePath) const { return tree_.find(absolutePath); }
+    Node* resolve(Node* base, const std::string& path) const { return tree_.resolve(base, path); }
+    Node* findWithTag(const std::string& tag) const { return tree_.findWithTag(tag); }
+    std::vector<Node*> findAllWithTag(const std::string& tag) const { return tree_.findAllWithTag(tag); }
+    template <class T> T* findScript() const { return tree_.findScript<T>(); }
+    template <class T> std::vector<T*> findAll(bool includeInactive = false) const { return tree_.findAll<T>(includeInactive); }
+    void forEachNode(const std::function<void(Node&)>& f) const { tree_.forEachNode(f); }
     // The scene's script of a class reached by name: the first started one on an active node in
     // tree order, else the first on an active node; nullptr if none. Its operation by name.
     Component* findScriptNamed(const std::string& typeName) const;
@@ -125,13 +107,15 @@ public:
     //  - deactivating a subtree or disabling a component: the disable hooks, in tree order;
     //  - destroying a subtree: the disable hooks (when it was active), then the destroy hooks of
     //    every component that had its creation hook, each pass in tree order.
-    Node* createNode(const std::string& name, Node* parent = nullptr);
-    Node* instantiate(Node& original, Node* parent = nullptr);      // deep copy
-    Node* instantiate(Node& original, const Vec3& position, const Quat& rotation, Node* parent = nullptr);
-    void destroy(Node* node);
-    void destroy(Node& node) { destroy(&node); }
-    const std::string& sky() const { return scene_.sky; }
-    void setSky(const std::string& material) { scene_.sky = material; }
+    Node* createNode(const std::string& name, Node* parent = nullptr) { return tree_.createNode(name, parent); }
+    Node* instantiate(Node& original, Node* parent = nullptr) { return tree_.instantiate(original, parent); }
+    Node* instantiate(Node& original, const Vec3& position, const Quat& rotation, Node* parent = nullptr) {
+        return tree_.instantiate(original, position, rotation, parent);
+    }
+    void destroy(Node* node) { tree_.destroy(node); }
+    void destroy(Node& node) { tree_.destroy(&node); }
+    const std::string& sky() const { return tree_.scene().sky; }
+    void setSky(const std::string& material) { tree_.scene().sky = material; }
 
     // ---- services -----------------------------------------------------------------------
     Log& log() { return log_; }
@@ -185,6 +169,7 @@ private:
     friend class Node;
     friend class Component;
     friend class SceneLoader;
+    friend class SceneTree;
     void onNodeActivated(Node& node);                      // subtree became active in tree
     void onNodeDeactivated(Node& node);                    // subtree became inactive
     void onComponentEnabledChanged(Component& c);
@@ -205,12 +190,10 @@ private:
     void runUpdates();
     void collectScripts();
     template <class Hook> void forEachRunnableScript(ScriptList& list, Hook hook);
-    void freeDestroyed();
     bool buildScene(const std::string& name);
     void awakeAndEnable(Node* root, bool twoPasses);
     void disableSubtree(Node& root);
     void awakeComponent(Component& c);
-    std::shared_ptr<Node> cloneTree(const Node& src, std::vector<std::pair<const Node*, Node*>>& map);
 
     const Registry& registry_;
     BootOptions options_;
@@ -222,7 +205,7 @@ private:
     // Made before the scene and freed after it: components reach their systems when freed.
     std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> systems_;
     std::unique_ptr<SceneLoader> loader_;
-    Scene scene_;
+    SceneTree tree_{*this};
     std::optional<std::string> pendingScene_;
 
     double time_ = 0, unscaledTime_ = 0;
@@ -237,7 +220,6 @@ private:
     Scheduler scheduler_{*this};
     struct PendingStart { NodeRef node; NodeScript* script; };
     std::vector<PendingStart> pendingStart_;
-    std::vector<std::shared_ptr<Node>> graveyard_;
     // The scripts of a phase: the active ones with its hook in tree order (as of treeVersion_),
     // and those of them that could run as of runVersion_ `version`, with their place in `all`.
     struct ScriptList {

@@ -121,6 +121,7 @@ public:
 
 private:
     friend class Engine;
+    friend class SceneTree;
     void markDirty();
     void updateWorld() const;
 

@@ -102,7 +102,7 @@ const ScenePrototype& SceneLoader::prototype(const fs::path& file) {
 bool SceneLoader::build(const std::string& sceneName, std::vector<std::string>& errors) {
     bool wasBuilding = engine_.building_;
     engine_.building_ = true;
-    Scene& scene = engine_.scene_;
+    Scene& scene = engine_.scene();
     scene.name = sceneName;
     bool ok = prototype(dir_ / (sceneName + ".json")).build(engine_, scene, errors);
     engine_.building_ = wasBuilding;

@@ -228,6 +228,28 @@ TEST(EngineTree, DestroyTakesTheNodeOutAtOnceAndFreesItAtFrameEnd) {
     EXPECT_TRUE(linesWith(*w.engine, "B:").empty());
 }
 
+// Node memory is reused after frees: a reference to a freed node must stay empty while its slot
+// holds new nodes, and may outlive the engine itself.
+TEST(EngineTree, ReferencesToFreedNodesStayEmptyWhileTheirMemoryIsReused) {
+    NodeRef kept;
+    {
+        test::TestWorld w;
+        w.scene("S", R"([{"name":"A","children":[{"name":"B"}]}])");
+        ASSERT_TRUE(w.start());
+        Node* copy = w.engine->instantiate(*w.node("/A"));
+        NodeRef ref(copy);
+        kept = NodeRef(copy->child(0));
+        w.engine->destroy(copy);
+        w.frame();
+        std::vector<Node*> fresh;
+        for (int i = 0; i < 200; ++i) fresh.push_back(w.engine->createNode("N" + std::to_string(i)));
+        EXPECT_FALSE(ref);
+        EXPECT_FALSE(kept);
+        EXPECT_EQ(w.node("/N199"), fresh.back());
+    }
+    EXPECT_FALSE(kept);
+}
+
 TEST(EngineTree, DestroyHooksRunInTreeOrderLikeTheDisableHooks) {
     test::TestWorld w(registerProbe);
     w.scene("S", R"([{"name":"A","components":[{"type":"Probe","fields":{"label":"A"}}],"children":[
