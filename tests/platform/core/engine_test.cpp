@@ -306,6 +306,9 @@ TEST(EngineTree, PathsResolveNamesWithIndicesAndRelativeSteps) {
     EXPECT_EQ(w.engine->resolve(leaf, "../.."), w.node("/A"));
     EXPECT_EQ(w.engine->resolve(leaf, "../../X"), w.node("/A/X"));
     EXPECT_EQ(w.node("/A/X#2"), nullptr);
+    // An index too long for an int names no node (it used to throw out of the lookup).
+    EXPECT_EQ(w.node("/A/X#99999999999"), nullptr);
+    EXPECT_EQ(w.engine->resolve(leaf, "../../X#99999999999999999999"), nullptr);
     EXPECT_EQ(w.node("/A")->child(5), nullptr);
     EXPECT_TRUE(w.logHas("warning: child index 5 outside the 2 children of /A"));
 }
