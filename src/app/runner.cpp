@@ -117,7 +117,7 @@ void ScriptRun::run(const std::vector<Command>& commands) {
 
 namespace {
 // The command's row: the one the parser found, else (a command made in code) the row of its name.
-const scenario::CommandSpec* rowOf(const Command& c) { return c.spec ? c.spec : scenario::findCommand(c.name); }
+const scenario::CommandRow* rowOf(const Command& c) { return c.row ? c.row : scenario::findCommand(c.name); }
 } // namespace
 
 void ScriptRun::execute(const Command& c) {
@@ -125,13 +125,13 @@ void ScriptRun::execute(const Command& c) {
         record(c, evaluate(c));
         return;
     }
-    const scenario::CommandSpec* row = rowOf(c);
+    const scenario::CommandRow* row = rowOf(c);
     if (!row || !row->act) throw ScriptError("command '" + c.name + "' is not supported");
     (this->*(row->act))(c);
 }
 
 Outcome ScriptRun::evaluate(const Command& c) {
-    const scenario::CommandSpec* row = rowOf(c);
+    const scenario::CommandRow* row = rowOf(c);
     if (!row || !row->expect) throw ScriptError("expectation '" + c.name + "' is not supported");
     return (this->*(row->expect))(c);
 }

@@ -4,11 +4,11 @@
 
 namespace gw::scenario {
 
-const std::vector<CommandSpec>& commandTable() {
+const std::vector<CommandRow>& commandTable() {
     using K = ArgKind;
     using S = runner::ScriptRun;
     // name, arguments, usage, ~TOL allowed, action, expectation
-    static const std::vector<CommandSpec> table = {
+    static const std::vector<CommandRow> table = {
         {"content", {K::Word}, "DIR", false, &S::content, nullptr},
         {"data fresh", {}, "", false, &S::dataFresh, nullptr},
         {"store int", {K::Word, K::Int}, "KEY N", false, &S::store, nullptr},
@@ -78,8 +78,8 @@ const std::vector<CommandSpec>& commandTable() {
     return table;
 }
 
-const CommandSpec* findCommand(const std::string& name) {
-    for (const CommandSpec& row : commandTable())
+const CommandRow* findCommand(const std::string& name) {
+    for (const CommandRow& row : commandTable())
         if (name == row.name) return &row;
     return nullptr;
 }

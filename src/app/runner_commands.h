@@ -16,7 +16,7 @@ struct Outcome;
 
 namespace scenario {
 
-struct CommandSpec {
+struct CommandRow {
     using Action = void (runner::ScriptRun::*)(const Command&);
     using Expectation = runner::Outcome (runner::ScriptRun::*)(const Command&);
 
@@ -29,10 +29,10 @@ struct CommandSpec {
 };
 
 // Every command, `until` included (its line is read apart: `until EXPECTATION within S`).
-const std::vector<CommandSpec>& commandTable();
+const std::vector<CommandRow>& commandTable();
 
 // The row of that name; nullptr when there is none.
-const CommandSpec* findCommand(const std::string& name);
+const CommandRow* findCommand(const std::string& name);
 
 } // namespace scenario
 } // namespace gw

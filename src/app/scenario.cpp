@@ -122,13 +122,13 @@ using Kind = ArgKind;
 
 // The row named by the longest run of leading bare words (up to three), and how many words
 // its name took.
-const CommandSpec* findPattern(const std::vector<Token>& tokens, size_t& nameWords) {
+const CommandRow* findPattern(const std::vector<Token>& tokens, size_t& nameWords) {
     std::string name;
-    const CommandSpec* best = nullptr;
+    const CommandRow* best = nullptr;
     for (size_t n = 0; n < tokens.size() && n < 3; ++n) {
         if (tokens[n].quoted || tokens[n].list) break;
         name += (n ? " " : "") + tokens[n].text;
-        if (const CommandSpec* row = findCommand(name)) { best = row; nameWords = n + 1; }
+        if (const CommandRow* row = findCommand(name)) { best = row; nameWords = n + 1; }
     }
     return best;
 }
@@ -205,7 +205,7 @@ bool readArg(Kind kind, const Token& t, Arg& arg, std::string& error) {
 // The command a line's words name, with its arguments checked.
 std::optional<Command> buildCommand(std::vector<Token> tokens, std::string& error) {
     size_t nameWords = 0;
-    const CommandSpec* p = findPattern(tokens, nameWords);
+    const CommandRow* p = findPattern(tokens, nameWords);
     if (!p) {
         std::string words = tokens[0].text;
         if (tokens[0].text == "expect" || tokens[0].text == "store" || tokens[0].text == "data")
@@ -217,7 +217,7 @@ std::optional<Command> buildCommand(std::vector<Token> tokens, std::string& erro
     }
     Command cmd;
     cmd.name = p->name;
-    cmd.spec = p;
+    cmd.row = p;
     std::vector<Token> args(tokens.begin() + static_cast<long>(nameWords), tokens.end());
     if (p->tolerance && !args.empty()) {
         const Token& last = args.back();
@@ -280,7 +280,7 @@ std::optional<Command> buildUntil(const std::vector<Token>& tokens, std::string&
     }
     Command cmd;
     cmd.name = "until";
-    cmd.spec = findCommand("until");
+    cmd.row = findCommand("until");
     Arg seconds;
     if (!readArg(Kind::Seconds, tokens[n - 1], seconds, error)) {
         error = "'until': expected a number of seconds >= 0 after 'within', got '" + tokens[n - 1].text + "'";

@@ -58,7 +58,7 @@ enum class ArgKind {
     Values,      // the rest of the line, VALUEs (may be none)
 };
 
-struct CommandSpec;                     // a row of the command table (runner_commands.h)
+struct CommandRow;                     // a row of the command table (runner_commands.h)
 
 // A checked argument of a command.
 struct Arg {
@@ -73,7 +73,7 @@ struct Arg {
 struct Command {
     int line = 0;                       // 1-based line in the script
     std::string name;
-    const CommandSpec* spec = nullptr;  // its row in the command table
+    const CommandRow* row = nullptr;   // its row in the command table
     std::vector<Arg> args;              // in the order of the command's pattern; optional ones may be missing
     std::optional<double> tolerance;    // `~TOL` where the command allows it
     std::vector<Command> expectation;   // `until`: the one expectation it waits for

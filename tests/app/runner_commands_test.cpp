@@ -13,7 +13,7 @@ namespace {
 
 TEST(CommandTable, EachRowRunsOneThing) {
     std::set<std::string> names;
-    for (const CommandSpec& row : commandTable()) {
+    for (const CommandRow& row : commandTable()) {
         const std::string name = row.name;
         SCOPED_TRACE(name);
         EXPECT_TRUE(names.insert(name).second) << "named twice";
@@ -29,10 +29,10 @@ TEST(CommandTable, ParsedCommandsCarryTheirRow) {
     Script s = parseScript("start\nuntil active /A true within 2\nexpect store int level 3\n");
     ASSERT_FALSE(s.error);
     ASSERT_EQ(s.commands.size(), 3u);
-    EXPECT_EQ(s.commands[0].spec, findCommand("start"));
-    EXPECT_EQ(s.commands[1].spec, findCommand("until"));
-    EXPECT_EQ(s.commands[1].expectation[0].spec, findCommand("expect active"));
-    EXPECT_EQ(s.commands[2].spec, findCommand("expect store int"));
+    EXPECT_EQ(s.commands[0].row, findCommand("start"));
+    EXPECT_EQ(s.commands[1].row, findCommand("until"));
+    EXPECT_EQ(s.commands[1].expectation[0].row, findCommand("expect active"));
+    EXPECT_EQ(s.commands[2].row, findCommand("expect store int"));
 }
 
 } // namespace
