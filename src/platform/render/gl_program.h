@@ -12,6 +12,9 @@ enum class GlslTarget { Desktop330, Es300 };
 // The full source of a shader stage for the target: header + body.
 std::string shaderSource(GlslTarget target, const std::string& body, bool fragment);
 
+// The bound 2D texture is sampled with linear filtering and clamped at its edges.
+void setLinearClampFiltering();
+
 class GlProgram {
 public:
     GlProgram() = default;
