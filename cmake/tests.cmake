@@ -11,6 +11,7 @@ if(EMSCRIPTEN)
   # Under node there is no GL: the offscreen rendering tests stay with the desktop build.
   list(FILTER GW_TEST_SOURCES EXCLUDE REGEX "tests/platform/render/offscreen_render_test\\.cpp$")
   list(FILTER GW_TEST_SOURCES EXCLUDE REGEX "tests/platform/render/scene_render_test\\.cpp$")
+  list(FILTER GW_TEST_SOURCES EXCLUDE REGEX "tests/platform/render/gl_program_test\\.cpp$")
 endif()
 add_executable(gw_tests ${GW_TEST_SOURCES})
 target_link_libraries(gw_tests PRIVATE gw_app GTest::gtest GTest::gtest_main GTest::gmock)

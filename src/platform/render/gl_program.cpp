@@ -1,5 +1,6 @@
 #include "platform/render/gl_program.h"
 
+#include <cstdio>
 #include <vector>
 
 namespace gw {
@@ -35,28 +36,54 @@ GlProgram::~GlProgram() {
     if (id_) glDeleteProgram(id_);
 }
 
-bool GlProgram::build(GlslTarget target, const std::string& vertexBody, const std::string& fragmentBody, std::string* error) {
-    GLuint vs = compile(GL_VERTEX_SHADER, shaderSource(target, vertexBody, false), error);
+bool GlProgram::build(GlslTarget target, const std::string& vertexBody, const std::string& fragmentBody, std::string*) {
+    if (id_) glDeleteProgram(id_);
+    id_ = 0;
+    tried_ = false;
+    vertexSource_ = shaderSource(target, vertexBody, false);
+    fragmentSource_ = shaderSource(target, fragmentBody, true);
+    return true;
+}
+
+bool GlProgram::link(std::string* error) const {
+    if (tried_) {
+        if (!id_ && error) *error = "shader program: did not build";
+        return id_ != 0;
+    }
+    tried_ = true;
+    GLuint vs = compile(GL_VERTEX_SHADER, vertexSource_, error);
     if (!vs) return false;
-    GLuint fs = compile(GL_FRAGMENT_SHADER, shaderSource(target, fragmentBody, true), error);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource_, error);
     if (!fs) { glDeleteShader(vs); return false; }
-    id_ = glCreateProgram();
-    glAttachShader(id_, vs);
-    glAttachShader(id_, fs);
-    glLinkProgram(id_);
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = 0;
-    glGetProgramiv(id_, GL_LINK_STATUS, &ok);
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (!ok) {
         char log[1024] = {0};
-        glGetProgramInfoLog(id_, sizeof log, nullptr, log);
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
         if (error) *error = std::string("link: ") + log;
-        glDeleteProgram(id_);
-        id_ = 0;
+        glDeleteProgram(program);
         return false;
     }
+    id_ = program;
     return true;
+}
+
+GLuint GlProgram::linked() const {
+    if (!tried_) {
+        std::string error;
+        if (!link(&error)) std::fprintf(stderr, "warning: shader program: %s\n", error.c_str());
+    }
+    return id_;
+}
+
+void GlProgram::use() const {
+    glUseProgram(linked());
 }
 
 void setLinearClampFiltering() {

@@ -407,6 +407,7 @@ void SceneRenderer::draw(Engine& engine, float aspect, float dt) {
     for (auto& row : meshPrograms_)
         for (GlProgram& prog : row) {
             GlProgram* p = &prog;
+            if (items.empty() || p != &row[shadowMode]) continue;   // programs are built on first use: only this frame's
             p->use();
             glUniformMatrix4fv(p->uniform("u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
             glUniformMatrix4fv(p->uniform("u_lightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
@@ -507,14 +508,16 @@ void SceneRenderer::drawShadowCasters(const std::vector<DrawItem>& items, size_t
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(3.f, 4.f);
-    depthProgram_.use();
-    glUniformMatrix4fv(depthProgram_.uniform("u_lightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
     // Casters grouped by mesh: one matrix upload for all, one draw per mesh.
     std::vector<const DrawItem*> casters;
     for (size_t i = 0; i < opaque; ++i) {
         const DrawItem& item = items[i];
         if (item.renderer->mesh == "plane" || item.distance - item.radius > kShadowRange) continue;
         casters.push_back(&item);
+    }
+    if (!casters.empty()) {   // the program is built on its first use: not for a frame without casters
+        depthProgram_.use();
+        glUniformMatrix4fv(depthProgram_.uniform("u_lightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
     }
     std::stable_sort(casters.begin(), casters.end(),
                      [](const DrawItem* a, const DrawItem* b) { return a->renderer->mesh < b->renderer->mesh; });

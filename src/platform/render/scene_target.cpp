@@ -46,9 +46,6 @@ SceneTarget::~SceneTarget() {
 
 bool SceneTarget::init(GlslTarget target, std::string* error) {
     if (!stretch_.build(target, kStretchVertex, kStretchFragment, error)) return false;
-    stretch_.use();
-    glUniform1i(stretch_.uniform("u_scene"), 0);
-    glUseProgram(0);
     glGenVertexArrays(1, &emptyVao_);
     return true;
 }
@@ -100,6 +97,7 @@ void SceneTarget::present(int windowWidth, int windowHeight) {
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     stretch_.use();
+    glUniform1i(stretch_.uniform("u_scene"), 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, color_);
     glBindVertexArray(emptyVao_);

@@ -37,10 +37,14 @@ in vec4 v_color;
 in vec4 v_params;
 uniform sampler2D u_font;
 out vec4 fragColor;
+// Shape helpers only where a pass draws shapes: every program's source is compiled on its own.
+#if defined(UI_ROUND) || defined(UI_ICON)
 float roundBox(vec2 p, vec2 b, float r) {
     vec2 q = abs(p) - b + r;
     return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
 }
+#endif
+#if defined(UI_ICON)
 float triangle(vec2 p, vec2 p0, vec2 p1, vec2 p2) {
     vec2 e0 = p1 - p0, e1 = p2 - p1, e2 = p0 - p2;
     vec2 v0 = p - p0, v1 = p - p1, v2 = p - p2;
@@ -120,6 +124,7 @@ float machinePicture(int kind, vec2 p, vec2 s) {
     d = min(d, wheel(p, s, vec2(-0.1, -0.28), 0.12));
     return min(d, wheel(p, s, vec2(0.3, -0.28), 0.12));
 }
+#endif
 void main() {
     float alpha = 1.0;
 #if defined(UI_TEXT)
@@ -434,7 +439,11 @@ void UiRenderer::end() {
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(float)), vertices_.data(), GL_STREAM_DRAW);
+    // Only the kinds this frame draws: a program is built the first time a frame needs it.
+    bool used[kPasses] = {};
+    for (const Run& run : runs_) used[static_cast<int>(run.pass)] = true;
     for (int i = 0; i < kPasses; ++i) {
+        if (!used[i]) continue;
         programs_[i].use();
         glUniform2f(programs_[i].uniform("u_canvas"), canvas_.x, canvas_.y);
         glUniform1i(programs_[i].uniform("u_font"), 0);
