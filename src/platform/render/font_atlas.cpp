@@ -1,6 +1,7 @@
 #include "platform/render/font_atlas.h"
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 
@@ -14,7 +15,19 @@ const stbtt_fontinfo* fontInfo(const std::vector<unsigned char>& storage) {
 }
 } // namespace
 
+FontAtlas::Field FontAtlas::fieldOf(const std::vector<unsigned char>& info, float scale, char32_t cp) {
+    Field f;
+    unsigned char* sdf = stbtt_GetCodepointSDF(fontInfo(info), scale, static_cast<int>(cp), kPadding, 128, 128.f / kPadding,
+                                               &f.width, &f.height, nullptr, nullptr);
+    if (!sdf) return {};
+    f.texels.assign(sdf, sdf + static_cast<size_t>(f.width) * static_cast<size_t>(f.height));
+    stbtt_FreeSDF(sdf, nullptr);
+    return f;
+}
+
 bool FontAtlas::load(const std::filesystem::path& file, std::string* error) {
+    ahead_.clear();   // waits for the batches: they read the font being replaced
+    ready_.clear();
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         if (error) *error = "font " + file.string() + " not found (install the package fonts-dejavu-core)";
@@ -72,6 +85,16 @@ bool FontAtlas::load(const std::filesystem::path& file, std::string* error) {
     for (char32_t cp : {U'\u2013', U'\u2014', U'\u2018', U'\u2019', U'\u201C', U'\u201D', U'\u2022', U'\u2026', U'\u20AC',
                         U'\u2190', U'\u2191', U'\u2192', U'\u2193', U'\u2713', U'\u2715'})
         if (stbtt_FindGlyphIndex(info, static_cast<int>(cp))) bake(cp);
+    // Two batches, every other glyph each; file_ and info_ stay as they are until both are done.
+    std::vector<char32_t> batches[2];
+    for (auto& [cp, place] : undrawn_)
+        if (cp < 127) batches[batches[0].size() > batches[1].size() ? 1 : 0].push_back(cp);
+    for (auto& batch : batches)
+        ahead_.push_back(std::async(std::launch::async, [this, batch] {
+            std::map<char32_t, Field> fields;
+            for (char32_t cp : batch) fields[cp] = fieldOf(info_, scale_, cp);
+            return fields;
+        }));
     return true;
 }
 
@@ -89,19 +112,32 @@ void FontAtlas::draw(char32_t cp) const {
     Place at = it->second;
     undrawn_.erase(it);
     const GlyphInfo& g = glyphs_.at(cp);
-    int w = 0, h = 0, xoff = 0, yoff = 0;
-    unsigned char* sdf = stbtt_GetCodepointSDF(fontInfo(info_), scale_, static_cast<int>(cp), kPadding, 128, 128.f / kPadding, &w, &h,
-                                               &xoff, &yoff);
-    if (!sdf) return;
+    takeFinishedBatches();
+    Field f;
+    auto done = ready_.find(cp);
+    if (done != ready_.end()) {
+        f = std::move(done->second);
+        ready_.erase(done);
+    } else {
+        f = fieldOf(info_, scale_, cp);
+    }
+    const int w = f.width, h = f.height;
     // The field has the box placed at load; anything else would spill over its neighbours.
-    if (w == static_cast<int>(g.width) && h == static_cast<int>(g.height)) {
+    if (!f.texels.empty() && w == static_cast<int>(g.width) && h == static_cast<int>(g.height)) {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                pixels_[static_cast<size_t>(at.y + y) * kAtlasSize + static_cast<size_t>(at.x + x)] = sdf[y * w + x];
+                pixels_[static_cast<size_t>(at.y + y) * kAtlasSize + static_cast<size_t>(at.x + x)] = f.texels[static_cast<size_t>(y * w + x)];
         if (changedFirst_ == changedEnd_) { changedFirst_ = at.y; changedEnd_ = at.y + h; }
         else { changedFirst_ = std::min(changedFirst_, at.y); changedEnd_ = std::max(changedEnd_, at.y + h); }
     }
-    stbtt_FreeSDF(sdf, nullptr);
+}
+
+void FontAtlas::takeFinishedBatches() const {
+    for (auto it = ahead_.begin(); it != ahead_.end();) {
+        if (it->wait_for(std::chrono::seconds(0)) != std::future_status::ready) { ++it; continue; }
+        ready_.merge(it->get());
+        it = ahead_.erase(it);
+    }
 }
 
 bool FontAtlas::takeChangedRows(int& first, int& end) const {

@@ -3,9 +3,12 @@
 // glyphs (Latin-1 and Latin Extended-A), so text stays sharp at any size and bold is a thicker
 // threshold of the same glyphs. Metrics are in pixels at kBasePixels; scale them by size/kBasePixels.
 // Every glyph's place in the atlas is fixed when the font loads; its distance field is drawn the
-// first time the glyph is asked for, so start-up does not pay for glyphs no text uses.
+// first time the glyph is asked for, so start-up does not pay for glyphs no text uses. The fields
+// of the printable ASCII glyphs are worked out on a background thread from load on, so the first
+// frame's text mostly finds them ready; they still go into the atlas only when asked for.
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <string>
 #include <vector>
@@ -40,13 +43,19 @@ private:
     std::vector<unsigned char> file_;
     std::vector<unsigned char> info_;             // stbtt_fontinfo storage
     struct Place { int x, y; };                    // top-left texel of a glyph not drawn yet
+    struct Field { std::vector<unsigned char> texels; int width = 0, height = 0; };
     void draw(char32_t codepoint) const;
+    void takeFinishedBatches() const;      // moves the fields of finished batches into ready_
+    // The distance field of a code point as stb_truetype draws it; empty when it has none.
+    static Field fieldOf(const std::vector<unsigned char>& info, float scale, char32_t codepoint);
 
     std::map<char32_t, GlyphInfo> glyphs_;
     mutable std::map<char32_t, Place> undrawn_;
     mutable std::vector<std::uint8_t> pixels_;
     mutable int changedFirst_ = 0, changedEnd_ = 0;   // rows drawn since the last takeChangedRows
     float scale_ = 1, ascent_ = 0, descent_ = 0, lineGap_ = 0;
+    mutable std::map<char32_t, Field> ready_;                        // worked out ahead, not yet in the atlas
+    mutable std::vector<std::future<std::map<char32_t, Field>>> ahead_;   // the background batches; last, so they end first
 };
 
 } // namespace gw
