@@ -4,6 +4,7 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <system_error>
 
 #include "stb_truetype.h"
 
@@ -89,12 +90,18 @@ bool FontAtlas::load(const std::filesystem::path& file, std::string* error) {
     std::vector<char32_t> batches[2];
     for (auto& [cp, place] : undrawn_)
         if (cp < 127) batches[batches[0].size() > batches[1].size() ? 1 : 0].push_back(cp);
-    for (auto& batch : batches)
-        ahead_.push_back(std::async(std::launch::async, [this, batch] {
-            std::map<char32_t, Field> fields;
-            for (char32_t cp : batch) fields[cp] = fieldOf(info_, scale_, cp);
-            return fields;
-        }));
+#ifndef __EMSCRIPTEN__   // the browser build has no threads: its glyphs are all drawn when asked for
+    try {
+        for (auto& batch : batches)
+            ahead_.push_back(std::async(std::launch::async, [this, batch] {
+                std::map<char32_t, Field> fields;
+                for (char32_t cp : batch) fields[cp] = fieldOf(info_, scale_, cp);
+                return fields;
+            }));
+    } catch (const std::system_error&) {
+        // No thread to be had: the glyphs not in a batch are drawn when first asked for.
+    }
+#endif
     return true;
 }
 
