@@ -91,3 +91,34 @@ BENCHMARK(BM_BusiestGameplayFrame)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 } // namespace
 } // namespace gw
+
+namespace gw {
+namespace {
+
+// The stretch of the offscreen scene onto a 1280x720 window alone, at scene scale
+// state.range(0) / 100: what drawing the scene below the window's size adds per frame.
+void BM_SceneStretch(benchmark::State& state) {
+    SdlWindow window;
+    Renderer renderer;
+    if (!bench::openOffscreenRenderer(state, window, renderer)) return;
+    SceneTarget target;
+    std::string error;
+    if (!target.init(GlslTarget::Desktop330, &error)) { state.SkipWithError(error.c_str()); return; }
+    ScreenSpace screen = window.screen();
+    const int width = static_cast<int>(screen.width), height = static_cast<int>(screen.height);
+    ScenePixels pixels = scaledScenePixels(width, height, static_cast<float>(state.range(0)) / 100.f);
+    if (!target.begin(pixels.width, pixels.height)) { state.SkipWithError("no offscreen target"); return; }
+    glClearColor(0.3f, 0.5f, 0.8f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    target.present(width, height);
+    glFinish();
+    for (auto _ : state) {
+        target.begin(pixels.width, pixels.height);
+        target.present(width, height);
+        glFinish();
+    }
+}
+BENCHMARK(BM_SceneStretch)->Arg(60)->Arg(85)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+} // namespace gw
