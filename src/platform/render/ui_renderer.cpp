@@ -260,19 +260,41 @@ void UiRenderer::begin(glm::vec2 canvasSize, float pixelsPerUnit) {
     pixelsPerUnit_ = pixelsPerUnit;
     vertices_.clear();
     runs_.clear();
+    vertexCount_ = 0;
+}
+
+std::vector<float>& UiRenderer::runFor(Pass pass, glm::vec2 lo, glm::vec2 hi) {
+    // A quad may join an earlier run of its kind when no run drawn after that one overlaps it:
+    // it then lands under quads it does not touch, which looks the same, in fewer draws.
+    constexpr size_t kLookBack = 32;
+    vertexCount_ += 6;
+    for (size_t i = runs_.size(), seen = 0; i-- > 0 && seen < kLookBack; ++seen) {
+        Run& run = runs_[i];
+        if (run.pass == pass) {
+            run.lo = glm::min(run.lo, lo);
+            run.hi = glm::max(run.hi, hi);
+            return run.vertices;
+        }
+        if (lo.x < run.hi.x && run.lo.x < hi.x && lo.y < run.hi.y && run.lo.y < hi.y) break;
+    }
+    runs_.push_back({pass, lo, hi, {}, 0, 0});
+    return runs_.back().vertices;
 }
 
 void UiRenderer::push(glm::vec2 a, glm::vec2 b, glm::vec2 uvA, glm::vec2 uvB, const glm::vec4& c, float kind, float fill,
                       glm::vec2 px, float shear) {
     const glm::vec2 corners[6] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
-    Pass pass = passOf(kind);
-    if (runs_.empty() || runs_.back().pass != pass) runs_.push_back({pass, static_cast<GLint>(vertexCount()), 0});
-    runs_.back().count += 6;
-    for (auto k : corners) {
-        glm::vec2 p = a + (b - a) * k;
-        p.x += shear * k.y;
-        glm::vec2 uv = uvA + (uvB - uvA) * k;
-        vertices_.insert(vertices_.end(), {p.x, p.y, uv.x, uv.y, c.x, c.y, c.z, c.w, kind, fill, px.x, px.y});
+    glm::vec2 at[6], lo(a), hi(a);
+    for (int i = 0; i < 6; ++i) {
+        at[i] = a + (b - a) * corners[i];
+        at[i].x += shear * corners[i].y;
+        lo = glm::min(lo, at[i]);
+        hi = glm::max(hi, at[i]);
+    }
+    std::vector<float>& out = runFor(passOf(kind), lo, hi);
+    for (int i = 0; i < 6; ++i) {
+        glm::vec2 uv = uvA + (uvB - uvA) * corners[i];
+        out.insert(out.end(), {at[i].x, at[i].y, uv.x, uv.y, c.x, c.y, c.z, c.w, kind, fill, px.x, px.y});
     }
 }
 
@@ -287,16 +309,13 @@ void UiRenderer::quad(glm::vec2 min, glm::vec2 size, const glm::vec4& color, UiS
     // quad's corners a quarter turn (or two) round.
     const glm::vec2 corners[6] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
     glm::vec2 frame = (turns % 2) ? glm::vec2(size.y, size.x) : size;
-    Pass pass = passOf(static_cast<float>(shape));
-    if (runs_.empty() || runs_.back().pass != pass) runs_.push_back({pass, static_cast<GLint>(vertexCount()), 0});
-    runs_.back().count += 6;
+    std::vector<float>& out = runFor(passOf(static_cast<float>(shape)), min, min + size);
     for (auto k : corners) {
         glm::vec2 p = min + size * k;
         glm::vec2 uv = k;
         for (int t = 0; t < turns; ++t) uv = glm::vec2(uv.y, 1.f - uv.x);   // the frame turned back
         glm::vec2 px = frame * pixelsPerUnit_;
-        vertices_.insert(vertices_.end(), {p.x, p.y, uv.x, uv.y, color.x, color.y, color.z, color.w,
-                                           static_cast<float>(shape), 1.f, px.x, px.y});
+        out.insert(out.end(), {p.x, p.y, uv.x, uv.y, color.x, color.y, color.z, color.w, static_cast<float>(shape), 1.f, px.x, px.y});
     }
 }
 
@@ -422,7 +441,12 @@ void UiRenderer::drawHint(const std::string& hint) {
 }
 
 void UiRenderer::end() {
-    if (vertices_.empty()) return;
+    if (runs_.empty()) return;
+    for (Run& run : runs_) {
+        run.first = static_cast<GLint>(vertices_.size() / kFloats);
+        run.count = static_cast<GLsizei>(run.vertices.size() / kFloats);
+        vertices_.insert(vertices_.end(), run.vertices.begin(), run.vertices.end());
+    }
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);

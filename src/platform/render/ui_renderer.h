@@ -1,11 +1,13 @@
 #pragma once
 // Draws the UI over the 3D view: every active Canvas of the scene in tree order (images with
 // colour, alpha, fill and shape; texts; button pressed/disabled looks; sliders; stick knobs),
-// then the house-ad cards and the help overlay. Everything of one frame is one batch of quads
-// drawn in order with one draw call; shapes are signed-distance figures in the fragment shader
-// and text samples the distance-field font atlas. Quads go to the GPU in one buffer, drawn in
-// order in runs by kind (flat, round/circle, icon, text), each kind with a shader of its own so
-// that a software renderer shades no more than each needs.
+// then the house-ad cards and the help overlay. Everything of one frame is one batch of quads;
+// shapes are signed-distance figures in the fragment shader and text samples the distance-field
+// font atlas. Quads go to the GPU in one buffer, drawn in runs by kind (flat, round/circle, icon,
+// text), each kind with a shader of its own so that a software renderer shades no more than each
+// needs. A quad is drawn after every quad before it that it overlaps; one that overlaps none of
+// the later runs joins an earlier run of its kind, so a screen of buttons and labels takes a few
+// draws rather than two per button.
 #include <string>
 #include <vector>
 
@@ -50,14 +52,17 @@ public:
     void quad(glm::vec2 min, glm::vec2 size, const glm::vec4& color, UiShape shape, float fill = 1.f, int turns = 0);
     void text(const std::string& richText, glm::vec2 min, glm::vec2 size, float fontSize, const glm::vec4& color,
               const std::string& align);
-    size_t vertexCount() const { return vertices_.size() / kFloats; }
+    size_t vertexCount() const { return vertexCount_; }    // of the quads since begin()
 
 private:
     static constexpr int kFloats = 12;            // x y u v r g b a kind fill w h
     static constexpr int kPasses = 4;
     enum class Pass { Flat = 0, Round = 1, Icon = 2, Text = 3 };
-    struct Run { Pass pass; GLint first; GLsizei count; };
+    // Quads of one kind drawn with one call; lo/hi bound them on the canvas.
+    struct Run { Pass pass; glm::vec2 lo, hi; std::vector<float> vertices; GLint first; GLsizei count; };
     static Pass passOf(float kind);
+    // The vertices of the run a quad of this kind within lo..hi goes into (a new one if need be).
+    std::vector<float>& runFor(Pass pass, glm::vec2 lo, glm::vec2 hi);
     struct Affine { glm::vec2 scale{1.f}, offset{0.f}; };
     void drawNode(Node& node, Affine parent, const UiVisibility& shown);
     void push(glm::vec2 a, glm::vec2 b, glm::vec2 uvA, glm::vec2 uvB, const glm::vec4& color, float kind, float fill,
@@ -68,8 +73,9 @@ private:
     GLuint vao_ = 0, vbo_ = 0, atlas_ = 0;
     glm::vec2 canvas_{1920.f, 1080.f};
     float pixelsPerUnit_ = 1;
-    std::vector<float> vertices_;
+    std::vector<float> vertices_;                 // the frame's runs one after another, as uploaded
     std::vector<Run> runs_;
+    size_t vertexCount_ = 0;
 };
 
 } // namespace gw

@@ -1,0 +1,85 @@
+// The UI batch draws quads of different kinds in fewer runs than their order would take, and
+// still shows every quad over the quads before it that it overlaps. Needs SDL's offscreen video
+// driver (EGL + Mesa).
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/render/font_atlas.h"
+#include "platform/render/ui_renderer.h"
+#include "support/gl_leak_check.h"
+
+namespace gw {
+namespace {
+
+constexpr int kSize = 256;
+
+class UiBatch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::openingGl();
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        window_ = SDL_CreateWindow("test", 0, 0, kSize, kSize, SDL_WINDOW_OPENGL);
+        ASSERT_NE(window_, nullptr) << SDL_GetError();
+        context_ = SDL_GL_CreateContext(window_);
+        ASSERT_NE(context_, nullptr) << SDL_GetError();
+        std::string error;
+        ASSERT_TRUE(font_.load(GW_FONT_FILE, &error)) << error;
+        ui_ = std::make_unique<UiRenderer>();
+        ASSERT_TRUE(ui_->init(GlslTarget::Desktop330, font_, &error)) << error;
+        glViewport(0, 0, kSize, kSize);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    void TearDown() override {
+        ui_.reset();
+        if (context_) SDL_GL_DeleteContext(context_);
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_Quit();
+    }
+    // The colour at canvas point (x, y), y up as the canvas has it, each channel 0..255.
+    static glm::ivec3 at(int x, int y) {
+        unsigned char px[4] = {};
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+        return {px[0], px[1], px[2]};
+    }
+    FontAtlas font_;
+    std::unique_ptr<UiRenderer> ui_;
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+};
+
+TEST_F(UiBatch, AQuadStaysOverEveryEarlierQuadItOverlaps) {
+    const glm::vec4 red(1, 0, 0, 1), green(0, 1, 0, 1), blue(0, 0, 1, 1), white(1, 1, 1, 1);
+    ui_->begin({kSize, kSize}, 1.f);
+    ui_->quad({0, 0}, {100, 100}, red, UiShape::Rect);
+    ui_->quad({50, 50}, {100, 100}, green, UiShape::Round);       // over the red one
+    ui_->quad({120, 120}, {80, 80}, blue, UiShape::Rect);         // over the green one, clear of the red
+    ui_->quad({200, 10}, {40, 40}, white, UiShape::Rect);         // clear of everything: may join the red run
+    ui_->quad({210, 20}, {20, 20}, green, UiShape::Round);        // over the white one
+    ui_->end();
+    glFinish();
+    struct Case { int x, y; glm::ivec3 color; };
+    const Case cases[] = {
+        {25, 25, {255, 0, 0}},
+        {75, 75, {0, 255, 0}},
+        {130, 130, {0, 0, 255}},     // drawn after the green quad though a red run came earlier
+        {190, 190, {0, 0, 255}},
+        {205, 15, {255, 255, 255}},
+        {220, 30, {0, 255, 0}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(at(c.x, c.y), c.color) << "at " << c.x << "," << c.y;
+    EXPECT_EQ(ui_->vertexCount(), 30u);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+} // namespace
+} // namespace gw
