@@ -2,6 +2,7 @@
 #include "platform/render/gl_program.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/ads/house_ads.h"
 #include "platform/core/engine.h"
@@ -263,11 +264,11 @@ void UiRenderer::begin(glm::vec2 canvasSize, float pixelsPerUnit) {
     vertexCount_ = 0;
 }
 
-std::vector<float>& UiRenderer::runFor(Pass pass, glm::vec2 lo, glm::vec2 hi) {
+std::vector<float>& UiRenderer::runFor(Pass pass, glm::vec2 lo, glm::vec2 hi, size_t vertices) {
     // A quad may join an earlier run of its kind when no run drawn after that one overlaps it:
     // it then lands under quads it does not touch, which looks the same, in fewer draws.
     constexpr size_t kLookBack = 32;
-    vertexCount_ += 6;
+    vertexCount_ += vertices;
     for (size_t i = runs_.size(), seen = 0; i-- > 0 && seen < kLookBack; ++seen) {
         Run& run = runs_[i];
         if (run.pass == pass) {
@@ -291,7 +292,7 @@ void UiRenderer::push(glm::vec2 a, glm::vec2 b, glm::vec2 uvA, glm::vec2 uvB, co
         lo = glm::min(lo, at[i]);
         hi = glm::max(hi, at[i]);
     }
-    std::vector<float>& out = runFor(passOf(kind), lo, hi);
+    std::vector<float>& out = runFor(passOf(kind), lo, hi, 6);
     for (int i = 0; i < 6; ++i) {
         glm::vec2 uv = uvA + (uvB - uvA) * corners[i];
         out.insert(out.end(), {at[i].x, at[i].y, uv.x, uv.y, c.x, c.y, c.z, c.w, kind, fill, px.x, px.y});
@@ -309,13 +310,61 @@ void UiRenderer::quad(glm::vec2 min, glm::vec2 size, const glm::vec4& color, UiS
     // quad's corners a quarter turn (or two) round.
     const glm::vec2 corners[6] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
     glm::vec2 frame = (turns % 2) ? glm::vec2(size.y, size.x) : size;
-    std::vector<float>& out = runFor(passOf(static_cast<float>(shape)), min, min + size);
+    std::vector<float>& out = runFor(passOf(static_cast<float>(shape)), min, min + size, 6);
     for (auto k : corners) {
         glm::vec2 p = min + size * k;
         glm::vec2 uv = k;
         for (int t = 0; t < turns; ++t) uv = glm::vec2(uv.y, 1.f - uv.x);   // the frame turned back
         glm::vec2 px = frame * pixelsPerUnit_;
         out.insert(out.end(), {p.x, p.y, uv.x, uv.y, color.x, color.y, color.z, color.w, static_cast<float>(shape), 1.f, px.x, px.y});
+    }
+}
+
+void UiRenderer::outline(glm::vec2 min, glm::vec2 size, const glm::vec4& color, UiShape shape, glm::vec2 fillMin, glm::vec2 fillSize) {
+    // Where the opaque fill certainly covers (its soft edge and a margin of two pixels kept out)
+    // the outline would only be painted over. That part is a cross: two boxes through the
+    // fill's middle, one wide and low, one narrow and tall; the outline is drawn around it.
+    const float margin = 2.f / pixelsPerUnit_;
+    const float fillPixels = std::min(fillSize.x, fillSize.y) * pixelsPerUnit_;
+    const glm::vec2 fillMax = fillMin + fillSize, max = min + size, centre = fillMin + fillSize * 0.5f;
+    glm::vec2 in0, in1, core0, core1;      // the cross's outer ends, and its arms' sides
+    if (shape == UiShape::Round) {
+        // The box less its corner radius across each way.
+        float r = std::min(fillPixels * 0.3f, 0.12f * fillPixels + 16.f) / pixelsPerUnit_ + margin;
+        in0 = fillMin + margin;
+        in1 = fillMax - margin;
+        core0 = fillMin + r;
+        core1 = fillMax - r;
+    } else if (shape == UiShape::Circle) {
+        // Boxes with their corners on the ellipse, at 30 degrees from its axes.
+        glm::vec2 half = fillSize * 0.5f * (1.f - 4.f / std::max(fillPixels, 1.f));
+        in0 = centre - half * 0.866f;
+        in1 = centre + half * 0.866f;
+        core0 = centre - half * 0.5f;
+        core1 = centre + half * 0.5f;
+    } else {
+        return quad(min, size, color, shape);
+    }
+    if (core1.x - core0.x <= margin || core1.y - core0.y <= margin) return quad(min, size, color, shape);
+    std::vector<glm::vec2> triangles;
+    auto rect = [&triangles](glm::vec2 a, glm::vec2 b) {
+        if (b.x <= a.x || b.y <= a.y) return;
+        triangles.insert(triangles.end(), {a, {b.x, a.y}, b, a, b, {a.x, b.y}});
+    };
+    rect(min, {max.x, in0.y});                      // below the cross, above it, either side
+    rect({min.x, in1.y}, max);
+    rect({min.x, in0.y}, {in0.x, in1.y});
+    rect({in1.x, in0.y}, {max.x, in1.y});
+    rect({in0.x, in0.y}, {core0.x, core0.y});       // the four notches between its arms
+    rect({core1.x, in0.y}, {in1.x, core0.y});
+    rect({in0.x, core1.y}, {core0.x, in1.y});
+    rect({core1.x, core1.y}, {in1.x, in1.y});
+    const float kind = static_cast<float>(shape);
+    const glm::vec2 px = size * pixelsPerUnit_;
+    std::vector<float>& out = runFor(passOf(kind), min, max, triangles.size());
+    for (glm::vec2 p : triangles) {
+        glm::vec2 uv = (p - min) / size;             // the outline quad's own frame
+        out.insert(out.end(), {p.x, p.y, uv.x, uv.y, color.x, color.y, color.z, color.w, kind, 1.f, px.x, px.y});
     }
 }
 
@@ -355,14 +404,18 @@ void UiRenderer::drawNode(Node& node, Affine parent, const UiVisibility& shown) 
         auto* hold = node.get<HoldButton>();
         if (auto* image = node.get<Image>(); image && image->enabled()) {
             glm::vec4 c = image->color;
-            // Controls get a dark outline, so that they stand out from snow and sky alike.
-            bool control = button || hold || node.get<Stick>() || node.get<Slider>();
-            if (control && image->hit && c.w >= 0.5f && image->fill >= 1.f)
-                quad(drawMin - glm::vec2(kOutline) * here.scale, drawSize + glm::vec2(2 * kOutline) * here.scale,
-                     {0.05f, 0.05f, 0.07f, c.w}, uiShapeByName(image->shape));
             if (button && !button->clickable()) c = greyed(c);
             else if ((button && button->pressed) || (hold && hold->held)) c = darker(c, 0.75f);
-            quad(drawMin, drawSize, c, uiShapeByName(image->shape), image->fill, uiShapeTurns(image->shape));
+            // Controls get a dark outline, so that they stand out from snow and sky alike.
+            bool control = button || hold || node.get<Stick>() || node.get<Slider>();
+            UiShape shape = uiShapeByName(image->shape);
+            if (control && image->hit && image->color.w >= 0.5f && image->fill >= 1.f) {
+                glm::vec2 outlineMin = drawMin - glm::vec2(kOutline) * here.scale, outlineSize = drawSize + glm::vec2(2 * kOutline) * here.scale;
+                glm::vec4 dark(0.05f, 0.05f, 0.07f, image->color.w);
+                if (c.w >= 1.f) outline(outlineMin, outlineSize, dark, shape, drawMin, drawSize);   // the fill hides its middle
+                else quad(outlineMin, outlineSize, dark, shape);
+            }
+            quad(drawMin, drawSize, c, shape, image->fill, uiShapeTurns(image->shape));
         }
         if (auto* slider = node.get<Slider>(); slider && slider->enabled()) {
             float range = slider->max - slider->min;

@@ -52,7 +52,11 @@ public:
     void quad(glm::vec2 min, glm::vec2 size, const glm::vec4& color, UiShape shape, float fill = 1.f, int turns = 0);
     void text(const std::string& richText, glm::vec2 min, glm::vec2 size, float fontSize, const glm::vec4& color,
               const std::string& align);
-    size_t vertexCount() const { return vertexCount_; }    // of the quads since begin()
+    // A control's outline: the shape of min..size where an opaque fill of the same shape at
+    // fillMin..fillSize, drawn next, does not cover it (rounded boxes and circles; other shapes
+    // whole). With the fill over it, it looks as the whole outline would.
+    void outline(glm::vec2 min, glm::vec2 size, const glm::vec4& color, UiShape shape, glm::vec2 fillMin, glm::vec2 fillSize);
+    size_t vertexCount() const { return vertexCount_; }    // drawn since begin()
 
 private:
     static constexpr int kFloats = 12;            // x y u v r g b a kind fill w h
@@ -61,8 +65,9 @@ private:
     // Quads of one kind drawn with one call; lo/hi bound them on the canvas.
     struct Run { Pass pass; glm::vec2 lo, hi; std::vector<float> vertices; GLint first; GLsizei count; };
     static Pass passOf(float kind);
-    // The vertices of the run a quad of this kind within lo..hi goes into (a new one if need be).
-    std::vector<float>& runFor(Pass pass, glm::vec2 lo, glm::vec2 hi);
+    // The vertex list of the run that this many vertices of a kind within lo..hi go into (a new
+    // run if need be).
+    std::vector<float>& runFor(Pass pass, glm::vec2 lo, glm::vec2 hi, size_t vertices);
     struct Affine { glm::vec2 scale{1.f}, offset{0.f}; };
     void drawNode(Node& node, Affine parent, const UiVisibility& shown);
     void push(glm::vec2 a, glm::vec2 b, glm::vec2 uvA, glm::vec2 uvB, const glm::vec4& color, float kind, float fill,

@@ -1,13 +1,16 @@
 // The UI batch draws quads of different kinds in fewer runs than their order would take, and
-// still shows every quad over the quads before it that it overlaps. Needs SDL's offscreen video
-// driver (EGL + Mesa).
+// still shows every quad over the quads before it that it overlaps; a control's outline drawn
+// only where its opaque fill leaves it showing looks as the whole one would. Needs SDL's
+// offscreen video driver (EGL + Mesa).
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/render/font_atlas.h"
 #include "platform/render/ui_renderer.h"
@@ -78,6 +81,47 @@ TEST_F(UiBatch, AQuadStaysOverEveryEarlierQuadItOverlaps) {
     };
     for (const Case& c : cases) EXPECT_EQ(at(c.x, c.y), c.color) << "at " << c.x << "," << c.y;
     EXPECT_EQ(ui_->vertexCount(), 30u);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(UiBatch, AnOutlineAroundAnOpaqueFillLooksAsTheWholeOutline) {
+    struct Case { UiShape shape; glm::vec2 size; float pixelsPerUnit; };
+    const Case cases[] = {
+        {UiShape::Round, {100, 70}, 1.f},
+        {UiShape::Round, {160, 160}, 0.667f},
+        {UiShape::Round, {14, 14}, 1.f},        // too small to leave a middle out
+        {UiShape::Circle, {100, 100}, 1.f},
+        {UiShape::Circle, {150, 90}, 0.667f},   // an ellipse
+        {UiShape::Lock, {80, 80}, 1.f},          // not a box or circle: drawn whole
+    };
+    const glm::vec4 dark(0.05f, 0.05f, 0.07f, 1), fill(0.9f, 0.3f, 0.2f, 1);
+    const int side = kSize / 2;
+    for (const Case& c : cases) {
+        // The same control twice, side by side on a grey ground: whole outline, then the cut one.
+        glClearColor(0.6f, 0.6f, 0.6f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ui_->begin(glm::vec2(kSize) / c.pixelsPerUnit, c.pixelsPerUnit);
+        for (int half = 0; half < 2; ++half) {
+            glm::vec2 fillMin = (glm::vec2(half * side, 0) + glm::vec2(side) * 0.5f) / c.pixelsPerUnit - c.size * 0.5f;
+            glm::vec2 min = fillMin - glm::vec2(6), size = c.size + glm::vec2(12);
+            if (half == 0) ui_->quad(min, size, dark, c.shape);
+            else ui_->outline(min, size, dark, c.shape, fillMin, c.size);
+            ui_->quad(fillMin, c.size, fill, c.shape);
+        }
+        ui_->end();
+        glFinish();
+        std::vector<unsigned char> px(static_cast<size_t>(kSize) * side * 4);
+        glReadPixels(0, 0, kSize, side, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        int differing = 0, worst = 0;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                for (int k = 0; k < 3; ++k) {
+                    int d = std::abs(px[(static_cast<size_t>(y) * kSize + x) * 4 + k] - px[(static_cast<size_t>(y) * kSize + x + side) * 4 + k]);
+                    worst = std::max(worst, d);
+                    if (d > 2) ++differing;
+                }
+        EXPECT_EQ(differing, 0) << "shape " << static_cast<int>(c.shape) << " " << c.size.x << "x" << c.size.y << " worst " << worst;
+    }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
