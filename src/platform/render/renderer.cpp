@@ -15,6 +15,25 @@ bool Renderer::init(GlslTarget target, std::string* error) {
 
 void Renderer::render(Engine& engine, const ScreenSpace& screen, const Overlay& overlay, float dt) {
     const int width = static_cast<int>(screen.width), height = static_cast<int>(screen.height);
+    // The UI's batch first (no GL yet): it tells whether the scene would show at all.
+    ui_.begin(screen.canvasSize(), screen.scale);
+    ui_.drawScene(engine);
+    if (overlay.ads) ui_.drawHouseAds(*overlay.ads);
+    if (!overlay.help.empty()) ui_.drawHelp(overlay.help, overlay.helpTitle);
+    if (!overlay.hint.empty()) ui_.drawHint(overlay.hint);
+    if (ui_.coversCanvas()) {
+        glViewport(0, 0, width, height);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        sceneStats_ = {};
+    } else {
+        drawScene(engine, screen, dt);
+        sceneStats_ = scene_.stats();
+    }
+    ui_.end();
+}
+
+void Renderer::drawScene(Engine& engine, const ScreenSpace& screen, float dt) {
+    const int width = static_cast<int>(screen.width), height = static_cast<int>(screen.height);
     ScenePixels pixels = scaledScenePixels(width, height, renderLook(scene_.quality(engine)).sceneScale);
     // The projection keeps the window's aspect: the offscreen size is rounded to whole pixels.
     if ((pixels.width < width || pixels.height < height) && sceneTarget_.begin(pixels.width, pixels.height)) {
@@ -27,12 +46,6 @@ void Renderer::render(Engine& engine, const ScreenSpace& screen, const Overlay& 
         scene_.draw(engine, screen.aspect(), dt);
     }
     scenePixels_ = pixels;
-    ui_.begin(screen.canvasSize(), screen.scale);
-    ui_.drawScene(engine);
-    if (overlay.ads) ui_.drawHouseAds(*overlay.ads);
-    if (!overlay.help.empty()) ui_.drawHelp(overlay.help, overlay.helpTitle);
-    if (!overlay.hint.empty()) ui_.drawHint(overlay.hint);
-    ui_.end();
 }
 
 std::vector<std::uint8_t> Renderer::readPixels(int width, int height) const {

@@ -2,8 +2,9 @@
 // One frame on the screen: the 3D scene, then the UI canvases, the house-ad cards and the
 // overlays, into the current GL context's default framebuffer. Below scale 1 of the quality
 // setting the scene is drawn offscreen at that share of the window's pixels and stretched onto
-// the window; the UI is always drawn at the window's full resolution. Also reads the frame
-// back for screenshots.
+// the window; the UI is always drawn at the window's full resolution. A frame whose UI covers
+// the whole window with an opaque panel (a menu, the consent screen) draws no scene at all: its
+// particles wait. Also reads the frame back for screenshots.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -36,15 +37,19 @@ public:
     void render(Engine& engine, const ScreenSpace& screen, const Overlay& overlay, float dt);
     // The default framebuffer as RGBA8 rows, top row first.
     std::vector<std::uint8_t> readPixels(int width, int height) const;
-    const SceneStats& sceneStats() const { return scene_.stats(); }
-    // The last frame's scene size in pixels (the window's at scale 1).
+    // The last frame's scene: all zero when the UI hid it.
+    const SceneStats& sceneStats() const { return sceneStats_; }
+    // The scene size in pixels of the last frame that drew it (the window's at scale 1).
     ScenePixels scenePixels() const { return scenePixels_; }
 
 private:
+    void drawScene(Engine& engine, const ScreenSpace& screen, float dt);
+
     FontAtlas font_;
     SceneRenderer scene_;
     SceneTarget sceneTarget_;
     ScenePixels scenePixels_;
+    SceneStats sceneStats_;
     UiRenderer ui_;
 };
 

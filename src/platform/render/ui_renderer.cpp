@@ -262,6 +262,7 @@ void UiRenderer::begin(glm::vec2 canvasSize, float pixelsPerUnit) {
     vertices_.clear();
     runs_.clear();
     vertexCount_ = 0;
+    coversCanvas_ = false;
 }
 
 std::vector<float>& UiRenderer::runFor(Pass pass, glm::vec2 lo, glm::vec2 hi, size_t vertices) {
@@ -292,6 +293,10 @@ void UiRenderer::push(glm::vec2 a, glm::vec2 b, glm::vec2 uvA, glm::vec2 uvB, co
         lo = glm::min(lo, at[i]);
         hi = glm::max(hi, at[i]);
     }
+    // An opaque flat quad over the whole canvas hides whatever was drawn before the UI.
+    if (kind == static_cast<float>(UiShape::Rect) && c.w >= 1.f && fill >= 1.f && lo.x <= 0.f && lo.y <= 0.f && hi.x >= canvas_.x &&
+        hi.y >= canvas_.y)
+        coversCanvas_ = true;
     std::vector<float>& out = runFor(passOf(kind), lo, hi, 6);
     for (int i = 0; i < 6; ++i) {
         glm::vec2 uv = uvA + (uvB - uvA) * corners[i];

@@ -57,6 +57,8 @@ public:
     // whole). With the fill over it, it looks as the whole outline would.
     void outline(glm::vec2 min, glm::vec2 size, const glm::vec4& color, UiShape shape, glm::vec2 fillMin, glm::vec2 fillSize);
     size_t vertexCount() const { return vertexCount_; }    // drawn since begin()
+    // This frame's batch so far has an opaque rectangle over the whole canvas.
+    bool coversCanvas() const { return coversCanvas_; }
 
 private:
     static constexpr int kFloats = 12;            // x y u v r g b a kind fill w h
@@ -81,6 +83,7 @@ private:
     std::vector<float> vertices_;                 // the frame's runs one after another, as uploaded
     std::vector<Run> runs_;
     size_t vertexCount_ = 0;
+    bool coversCanvas_ = false;
 };
 
 } // namespace gw

@@ -1,6 +1,7 @@
 // The UI batch draws quads of different kinds in fewer runs than their order would take, and
 // still shows every quad over the quads before it that it overlaps; a control's outline drawn
-// only where its opaque fill leaves it showing looks as the whole one would. Needs SDL's
+// only where its opaque fill leaves it showing looks as the whole one would; the batch knows when
+// an opaque panel covers the whole canvas (the scene then need not be drawn). Needs SDL's
 // offscreen video driver (EGL + Mesa).
 #include <gtest/gtest.h>
 
@@ -123,6 +124,29 @@ TEST_F(UiBatch, AnOutlineAroundAnOpaqueFillLooksAsTheWholeOutline) {
         EXPECT_EQ(differing, 0) << "shape " << static_cast<int>(c.shape) << " " << c.size.x << "x" << c.size.y << " worst " << worst;
     }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(UiBatch, KnowsWhenAnOpaquePanelCoversTheWholeCanvas) {
+    const glm::vec2 canvas(1920, 1080);
+    struct Case { const char* what; glm::vec2 min, size; glm::vec4 color; UiShape shape; float fill; bool covers; };
+    const Case cases[] = {
+        {"opaque, edge to edge", {0, 0}, canvas, {0.1f, 0.1f, 0.1f, 1}, UiShape::Rect, 1, true},
+        {"opaque, beyond the edges", {-20, -20}, canvas + glm::vec2(40), {0.1f, 0.1f, 0.1f, 1}, UiShape::Rect, 1, true},
+        {"see-through", {0, 0}, canvas, {0.1f, 0.1f, 0.1f, 0.97f}, UiShape::Rect, 1, false},
+        {"a pixel short", {1, 0}, canvas - glm::vec2(1, 0), {0.1f, 0.1f, 0.1f, 1}, UiShape::Rect, 1, false},
+        {"rounded corners", {0, 0}, canvas, {0.1f, 0.1f, 0.1f, 1}, UiShape::Round, 1, false},
+        {"partly filled", {0, 0}, canvas, {0.1f, 0.1f, 0.1f, 1}, UiShape::Rect, 0.5f, false},
+    };
+    for (const Case& c : cases) {
+        ui_->begin(canvas, 0.5f);
+        ui_->quad({100, 100}, {50, 50}, {1, 1, 1, 1}, UiShape::Round);
+        ui_->quad(c.min, c.size, c.color, c.shape, c.fill);
+        EXPECT_EQ(ui_->coversCanvas(), c.covers) << c.what;
+        ui_->end();
+    }
+    ui_->begin(canvas, 0.5f);
+    EXPECT_FALSE(ui_->coversCanvas());   // each frame starts uncovered
+    ui_->end();
 }
 
 } // namespace
