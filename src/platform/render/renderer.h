@@ -32,7 +32,8 @@ struct Overlay {
 
 class Renderer {
 public:
-    // Needs a current GL 3.3 core context. False with a reason (shader, font) in *error.
+    // Needs a current GL 3.3 core context. False with a reason (the font) in *error; shader
+    // programs are built when a frame first needs them and log their compiler errors then.
     bool init(GlslTarget target, std::string* error);
     void render(Engine& engine, const ScreenSpace& screen, const Overlay& overlay, float dt);
     // The default framebuffer as RGBA8 rows, top row first.
