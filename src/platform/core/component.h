@@ -79,8 +79,8 @@ public:
     NodeScript() { isScript_ = true; }
 
     virtual void start() {}                          // first frame
-    virtual void update() {}                         // every frame
-    virtual void fixedUpdate() {}                    // every physics step
+    virtual void update();                           // every frame
+    virtual void fixedUpdate();                      // every physics step
     virtual void onTriggerEnter(Node& /*other*/) {}
     virtual void onTriggerStay(Node& /*other*/) {}
     virtual void onTriggerExit(Node& /*other*/) {}

@@ -33,6 +33,11 @@ const std::string& Component::typeName() const {
     return type_ ? type_->name : unknown;
 }
 
+// Out of line, so that the frame's walk calls each script's own hook without first guessing at
+// this empty one.
+void NodeScript::update() {}
+void NodeScript::fixedUpdate() {}
+
 void NodeScript::startRoutine(Routine routine) { engine().scheduler().startRoutine(*this, std::move(routine)); }
 void NodeScript::invoke(const std::string& operation, double delay) { engine().scheduler().invoke(*this, operation, delay); }
 
@@ -237,6 +242,25 @@ void Engine::collectScripts() {
 // While no hook changes whether scripts may run, the walk goes over the scripts that could run
 // at its start without checking each; after a change it goes on over the rest of the list,
 // checking each script as it comes.
+// The hook of each script in turn until one changes runVersion_; how many ran. Only such a
+// change can change or free the list (a rebuild, an end of the program), so its storage is held
+// across the hooks. Kept out of line with only the loop's values live, and (with GCC) without the
+// guess at NodeScript's own empty hook that would cost each call a compare.
+template <class Hook>
+#if defined(__GNUC__) && !defined(__clang__)
+[[gnu::noinline, gnu::optimize("no-devirtualize-speculatively")]]
+#else
+[[gnu::noinline]]
+#endif
+std::size_t Engine::runUntilChange(NodeScript* const* scripts, std::size_t count, Hook hook) {
+    const std::uint64_t version = runVersion_;
+    for (std::size_t ran = 0; ran < count;) {
+        hook(*scripts[ran++]);
+        if (version != runVersion_) return ran;
+    }
+    return count;
+}
+
 template <class Hook> void Engine::forEachRunnableScript(ScriptList& list, Hook hook) {
     if (list.version != runVersion_) {
         list.runnable.clear();
@@ -246,11 +270,7 @@ template <class Hook> void Engine::forEachRunnableScript(ScriptList& list, Hook 
         list.version = runVersion_;
     }
     const std::uint64_t version = runVersion_, scene = sceneGeneration_;
-    size_t ran = 0;
-    for (size_t n = list.runnable.size(); ran < n;) {
-        hook(*list.runnable[ran++]);
-        if (version != runVersion_) break;
-    }
+    size_t ran = runUntilChange(list.runnable.data(), list.runnable.size(), hook);
     if (version == runVersion_ || scene != sceneGeneration_) return;
     size_t next = ran ? list.places[ran - 1] + 1 : 0;   // the place in `all` after the last script run
     for (size_t i = next, n = list.all.size(); i < n && scene == sceneGeneration_; ++i)

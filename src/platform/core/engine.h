@@ -190,6 +190,7 @@ private:
     void runUpdates();
     void collectScripts();
     template <class Hook> void forEachRunnableScript(ScriptList& list, Hook hook);
+    template <class Hook> std::size_t runUntilChange(NodeScript* const* scripts, std::size_t count, Hook hook);
     bool buildScene(const std::string& name);
     void awakeAndEnable(Node* root, bool twoPasses);
     void disableSubtree(Node& root);

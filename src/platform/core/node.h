@@ -55,9 +55,11 @@ public:
     const Vec3& localPosition() const { return localPosition_; }
     const Quat& localRotation() const { return localRotation_; }
     const Vec3& localScale() const { return localScale_; }
-    void setLocalPosition(const Vec3& p);
-    void setLocalRotation(const Quat& q);
-    void setLocalScale(const Vec3& s);
+    // Inline: scripts write these every frame. A write marks the world transform (and that of the
+    // subtree) for recomputing when next read.
+    void setLocalPosition(const Vec3& p) { localPosition_ = p; markDirty(); }
+    void setLocalRotation(const Quat& q) { localRotation_ = normalizedRotation(q); markDirty(); }
+    void setLocalScale(const Vec3& s) { localScale_ = s; markDirty(); }
     Vec3 localEulerAngles() const { return quatToEuler(localRotation_); }
     void setLocalEulerAngles(const Vec3& e) { setLocalRotation(eulerToQuat(e)); }
 
@@ -122,7 +124,14 @@ public:
 private:
     friend class Engine;
     friend class SceneTree;
-    void markDirty();
+    // A pose write: a new pose stamp, and the subtree's world transforms are stale. A dirty node's
+    // descendants are all dirty (a world is recomputed from its ancestors' first), so an already
+    // dirty node has nothing more to mark.
+    void markDirty() {
+        ++poseStamp_;
+        if (!dirty_) markSubtreeDirty();
+    }
+    void markSubtreeDirty();
     void updateWorld() const;
 
     Engine* engine_;

@@ -5,6 +5,7 @@
 #include "frontend/level_selection.h"
 #include "frontend/main_menu_ui_manager.h"
 #include "platform/core/engine.h"
+#include <glm/gtc/matrix_transform.hpp>
 #include "support/test_world.h"
 
 namespace gw {
@@ -278,6 +279,49 @@ TEST(EngineTree, ParentingKeepsTheWorldPose) {
     EXPECT_EQ(c->parent(), nullptr);
     EXPECT_NEAR(glm::distance(c->position(), Vec3(1, 2, 3)), 0, 1e-4);
     EXPECT_EQ(w.engine->scene().roots.back().get(), c);   // detached roots come last
+}
+
+// World transforms are cached and recomputed when read after a write. Whatever the order of
+// writes and reads along a chain, each read must match the product of the local transforms.
+TEST(EngineTree, WorldTransformsFollowEveryWriteWhateverWasReadBefore) {
+    test::TestWorld w;
+    w.scene("S", R"([{"name":"P","position":[1,0,0],"children":[{"name":"C","position":[0,2,0],"children":[{"name":"G","position":[0,0,3]}]}]}])");
+    ASSERT_TRUE(w.start());
+    Node* chain[3] = {w.node("/P"), w.node("/P/C"), w.node("/P/C/G")};
+    auto expected = [&](int level) {
+        glm::mat4 m(1.f);
+        for (int i = 0; i <= level; ++i) {
+            Node* n = chain[i];
+            m = m * glm::translate(glm::mat4(1.f), n->localPosition()) * glm::mat4_cast(n->localRotation()) *
+                glm::scale(glm::mat4(1.f), n->localScale());
+        }
+        return Vec3(m[3]);
+    };
+    // Each step writes one node of the chain, then reads one (-1: none).
+    struct Step { int write; char what; int read; };
+    const Step steps[] = {
+        {-1, ' ', 2},   // everything clean
+        {0, 'r', 2},    // the root turned after the leaf's world was read
+        {0, 'r', 0},    // only the root read again: the subtree stays stale
+        {0, 'r', 2},    // turned again while its subtree was still stale
+        {1, 'p', -1},   // the middle moved, nothing read
+        {0, 's', 1},    // then the root scaled
+        {2, 'r', 2},    // a leaf write under a clean chain
+        {1, 'r', 0},
+        {0, 'p', 2},
+    };
+    for (const Step& s : steps) {
+        if (s.write >= 0) {
+            Node* n = chain[s.write];
+            if (s.what == 'r') n->setLocalRotation(n->localRotation() * eulerToQuat(Vec3(10, 35, 5)));
+            if (s.what == 'p') n->setLocalPosition(n->localPosition() + Vec3(0.5f, -1, 2));
+            if (s.what == 's') n->setLocalScale(n->localScale() * 1.5f);
+        }
+        if (s.read >= 0) (void)chain[s.read]->position();
+        for (int level = 0; level < 3; ++level)
+            EXPECT_NEAR(glm::distance(chain[level]->position(), expected(level)), 0, 1e-4)
+                << "after writing " << s.write << s.what << ", level " << level;
+    }
 }
 
 TEST(EngineTree, CopiesAreDeepAndTheirReferencesPointIntoTheCopy) {
