@@ -17,6 +17,11 @@ bool runnable(const NodeScript* s) {
 
 } // namespace
 
+void* Component::operator new(std::size_t size) { return NodePool::takeTagged(nullptr, size); }
+void* Component::operator new(std::size_t size, NodePool& pool) { return NodePool::takeTagged(&pool, size); }
+void Component::operator delete(void* memory) { NodePool::giveTagged(memory); }
+void Component::operator delete(void* memory, NodePool&) { NodePool::giveTagged(memory); }
+
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
@@ -214,7 +219,8 @@ void Engine::collectScripts() {
     updateScripts_.all.clear();
     stepScripts_.all.clear();
     updateScripts_.version = stepScripts_.version = 0;
-    std::vector<Node*> stack;
+    ScratchList<Node*> stackScratch(walkScratch_);
+    auto& stack = *stackScratch;
     for (auto it = tree_.scene_.roots.rbegin(); it != tree_.scene_.roots.rend(); ++it) stack.push_back(it->get());
     while (!stack.empty()) {
         Node* n = stack.back();
@@ -327,8 +333,10 @@ void Engine::awakeComponent(Component& c) {
 
 void Engine::awakeAndEnable(Node* root, bool twoPasses) {
     // Snapshot the subtree's (or the scene's) active components in tree order: hooks may change the tree.
-    std::vector<std::pair<Node*, Component*>> list;
-    std::vector<Node*> stack;
+    ScratchList<std::pair<Node*, Component*>> listScratch(hookScratch_);
+    ScratchList<Node*> stackScratch(walkScratch_);
+    auto& list = *listScratch;
+    auto& stack = *stackScratch;
     if (root) stack.push_back(root);
     else for (auto it = tree_.scene_.roots.rbegin(); it != tree_.scene_.roots.rend(); ++it) stack.push_back(it->get());
     while (!stack.empty()) {
@@ -360,8 +368,11 @@ void Engine::awakeAndEnable(Node* root, bool twoPasses) {
 }
 
 void Engine::disableSubtree(Node& root) {
-    std::vector<std::pair<Node*, Component*>> list;
-    std::vector<Node*> stack{&root};
+    ScratchList<std::pair<Node*, Component*>> listScratch(hookScratch_);
+    ScratchList<Node*> stackScratch(walkScratch_);
+    auto& list = *listScratch;
+    auto& stack = *stackScratch;
+    stack.push_back(&root);
     while (!stack.empty()) {
         Node* n = stack.back();
         stack.pop_back();

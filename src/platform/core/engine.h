@@ -23,6 +23,7 @@
 #include "platform/core/registry.h"
 #include "platform/core/scene_tree.h"
 #include "platform/core/scheduler.h"
+#include "platform/core/scratch_list.h"
 #include "platform/core/settings_store.h"
 #include "platform/core/tracked_components.h"
 #include "platform/core/tween.h"
@@ -240,6 +241,9 @@ private:
     bool quitRequested_ = false;
     std::uint64_t sequence_ = 0;
     TrackedComponents tracked_;
+    // Memory kept for the tree walks of activations, deactivations and script collection.
+    std::vector<Node*> walkScratch_;
+    std::vector<std::pair<Node*, Component*>> hookScratch_;
 };
 
 // The engine of a component's node.

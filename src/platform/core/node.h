@@ -12,6 +12,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/component.h"
+#include "platform/core/component_list.h"
 #include "platform/core/math.h"
 #include "platform/core/refs.h"
 
@@ -84,7 +85,7 @@ public:
     unsigned poseStamp() const { return poseStamp_; }
 
     // Components.
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    const ComponentList& components() const { return components_; }
     // The component as a T, or nullptr. A final class is matched by its exact type, which costs a
     // fraction of a failing dynamic_cast in the tree walks that look for one kind of component.
     template <class T> static T* as(Component* c) {
@@ -106,7 +107,10 @@ public:
     template <class T> void collectInChildren(std::vector<T*>& out, bool includeInactive = false) const;
     Component* componentOfType(const std::string& typeName) const;
     Component* addComponent(std::unique_ptr<Component> component);   // runs hooks as the engine says
-    template <class T> T* add() { return static_cast<T*>(addComponent(std::make_unique<T>())); }
+    template <class T> T* add() {
+        static_assert(alignof(T) <= alignof(std::max_align_t), "components are at most 16-byte aligned");
+        return static_cast<T*>(addComponent(std::make_unique<T>()));
+    }
 
     bool hasScripts() const { return scriptCount_ > 0; }
 
@@ -142,7 +146,7 @@ private:
     bool destroyed_ = false;
     Node* parent_ = nullptr;
     std::vector<std::shared_ptr<Node>> children_;
-    std::vector<std::unique_ptr<Component>> components_;
+    ComponentList components_;
     int scriptCount_ = 0;
 
     Vec3 localPosition_{0.f};
