@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 
 namespace gw {
 
@@ -14,7 +15,7 @@ class ComponentList {
 public:
     using Item = std::unique_ptr<Component>;
 
-    ComponentList() = default;
+    ComponentList() {}
     ~ComponentList();
     ComponentList(const ComponentList&) = delete;
     ComponentList& operator=(const ComponentList&) = delete;
@@ -28,12 +29,16 @@ public:
     void reserve(std::size_t capacity);
     void push_back(Item component) {
         if (size_ == capacity_) reserve(2 * static_cast<std::size_t>(capacity_));
-        data_[size_++] = std::move(component);
+        if (data_ == inline_) new (&inline_[size_]) Item(std::move(component));
+        else data_[size_] = std::move(component);
+        ++size_;
     }
 
 private:
     static constexpr std::uint32_t kInline = 2;
-    Item inline_[kInline];
+    union {                       // the inline slots, made and ended by hand: only size_ of them hold
+        Item inline_[kInline];
+    };
     Item* data_ = inline_;        // inline_ or a heap array of capacity_
     std::uint32_t size_ = 0;
     std::uint32_t capacity_ = kInline;

@@ -16,6 +16,7 @@ NodeRef::NodeRef(Node* node) : raw_(node) {
 }
 
 Node::Node(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {}
+Node::Node(Engine& engine, const std::string& name, const std::string& tag) : engine_(&engine), name_(name), tag_(tag) {}
 
 Node::~Node() = default;
 

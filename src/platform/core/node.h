@@ -23,6 +23,7 @@ class Engine;
 class Node : public std::enable_shared_from_this<Node> {
 public:
     Node(Engine& engine, std::string name);
+    Node(Engine& engine, const std::string& name, const std::string& tag);
     ~Node();
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;

@@ -108,8 +108,7 @@ Node* SceneTree::createNode(const std::string& name, Node* parent) {
 }
 
 std::shared_ptr<Node> SceneTree::cloneTree(const Node& src, bool parentActive, std::vector<std::pair<const Node*, Node*>>& map) {
-    auto copy = makeNode(src.name());
-    copy->tag_ = src.tag_;
+    auto copy = std::allocate_shared<Node>(NodePoolAllocator<Node>(pool_), engine_, src.name_, src.tag_);
     copy->setActiveWithoutHooks(src.activeSelf());
     copy->activeInTree_ = parentActive && src.activeSelf();
     copy->localPosition_ = src.localPosition();

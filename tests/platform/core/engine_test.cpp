@@ -251,6 +251,35 @@ TEST(EngineTree, ReferencesToFreedNodesStayEmptyWhileTheirMemoryIsReused) {
     EXPECT_FALSE(kept);
 }
 
+// A copy's components come from pooled memory and a node keeps its first two inline: a node
+// with more must keep them all in order, in the copy too, and free them with the node, while a
+// reference to a freed one stays empty as new copies take its memory.
+TEST(EngineTree, CopiedComponentsKeepTheirOrderAndDieWithTheirNode) {
+    test::TestWorld w(registerProbe);
+    w.scene("S", R"([{"name":"A","components":[{"type":"Probe","fields":{"label":"p0"}},{"type":"MeshRenderer"},
+        {"type":"Probe","fields":{"label":"p2"}},{"type":"Probe","fields":{"label":"p3"}},{"type":"Probe","fields":{"label":"p4"}}]}])");
+    ASSERT_TRUE(w.start());
+    auto labels = [](const Node& n) {
+        std::string out;
+        for (auto& c : n.components()) out += (c->typeName() == "Probe" ? static_cast<Probe&>(*c).label : c->typeName()) + " ";
+        return out;
+    };
+    Node* copy = w.engine->instantiate(*w.node("/A"));
+    copy->add<Probe>()->label = "p5";
+    EXPECT_EQ(labels(*w.node("/A")), "p0 MeshRenderer p2 p3 p4 ");
+    EXPECT_EQ(labels(*copy), "p0 MeshRenderer p2 p3 p4 p5 ");
+    Ref<Probe> last(copy->getAll<Probe>().back());
+    w.engine->log().clear();
+    w.engine->destroy(copy);
+    const std::vector<std::string> destroyed = {"p0:destroy", "p2:destroy", "p3:destroy", "p4:destroy", "p5:destroy"};
+    EXPECT_EQ(linesWith(*w.engine, "p").size(), 10u);   // disable, then destroy, each in order
+    EXPECT_EQ(std::vector<std::string>(w.engine->log().lines().end() - 5, w.engine->log().lines().end()), destroyed);
+    w.frame();
+    for (int i = 0; i < 50; ++i) w.engine->instantiate(*w.node("/A"));
+    EXPECT_FALSE(last);
+    EXPECT_EQ(labels(*w.engine->scene().roots.back()), "p0 MeshRenderer p2 p3 p4 ");
+}
+
 TEST(EngineTree, DestroyHooksRunInTreeOrderLikeTheDisableHooks) {
     test::TestWorld w(registerProbe);
     w.scene("S", R"([{"name":"A","components":[{"type":"Probe","fields":{"label":"A"}}],"children":[
