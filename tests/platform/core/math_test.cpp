@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -42,6 +42,12 @@ std::string show(Vec3 v) {
 
 // --- Euler angles -----------------------------------------------------------
 
+std::uint32_t bitsOf(float f) {
+    std::uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
 // Stored rotations must not change by a bit from what the library's normalise gives: scenario
 // logs are compared exactly.
 TEST(MathRotations, NormalizedRotationIsTheLibrarysNormaliseBitForBit) {
@@ -54,7 +60,7 @@ TEST(MathRotations, NormalizedRotationIsTheLibrarysNormaliseBitForBit) {
         Quat mine = normalizedRotation(q), theirs = glm::normalize(q);
         for (int i = 0; i < 4; ++i) {
             if (std::isnan(theirs[i])) EXPECT_TRUE(std::isnan(mine[i]));
-            else EXPECT_EQ(std::bit_cast<std::uint32_t>(mine[i]), std::bit_cast<std::uint32_t>(theirs[i])) << "component " << i;
+            else EXPECT_EQ(bitsOf(mine[i]), bitsOf(theirs[i])) << "component " << i;
         }
     }
 }
