@@ -1,4 +1,10 @@
 // The engine's own costs: script hooks, tweens, routines, copies and scene building.
+//
+// Instruction counts: run one benchmark whole under callgrind and take the inclusive cost of the
+// calls made from its timed loop to the function it runs once per iteration (Engine::frame,
+// copyAndDestroy), divided by their number. Set-up and the first frame are left out, however
+// often the benchmark library runs the set-up; collecting only inside Engine::frame would count
+// the first frame of each run (all the first-frame hooks) as well.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>

@@ -17,6 +17,7 @@ namespace gw {
 
 class Engine;
 class Node;
+class NodePool;
 struct TypeInfo;
 
 class Component {
@@ -25,6 +26,13 @@ public:
     Component(const Component&) = default;
     Component& operator=(const Component&) = delete;
     virtual ~Component() = default;
+
+    // Memory: the components of a copy come from its tree's pool, others from the heap; either
+    // way a plain delete gives the memory back where it came from (see NodePool::takeTagged).
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, NodePool& pool);
+    static void operator delete(void* memory);
+    static void operator delete(void* memory, NodePool& pool);   // the constructor threw
 
     Node& node() const { return *node_; }
     Engine& engine() const;
@@ -79,8 +87,8 @@ public:
     NodeScript() { isScript_ = true; }
 
     virtual void start() {}                          // first frame
-    virtual void update() {}                         // every frame
-    virtual void fixedUpdate() {}                    // every physics step
+    virtual void update();                           // every frame
+    virtual void fixedUpdate();                      // every physics step
     virtual void onTriggerEnter(Node& /*other*/) {}
     virtual void onTriggerStay(Node& /*other*/) {}
     virtual void onTriggerExit(Node& /*other*/) {}

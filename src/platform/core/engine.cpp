@@ -17,6 +17,11 @@ bool runnable(const NodeScript* s) {
 
 } // namespace
 
+void* Component::operator new(std::size_t size) { return NodePool::takeTagged(nullptr, size); }
+void* Component::operator new(std::size_t size, NodePool& pool) { return NodePool::takeTagged(&pool, size); }
+void Component::operator delete(void* memory) { NodePool::giveTagged(memory); }
+void Component::operator delete(void* memory, NodePool&) { NodePool::giveTagged(memory); }
+
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
@@ -32,6 +37,11 @@ const std::string& Component::typeName() const {
     static const std::string unknown = "?";
     return type_ ? type_->name : unknown;
 }
+
+// Out of line, so that the frame's walk calls each script's own hook without first guessing at
+// this empty one.
+void NodeScript::update() {}
+void NodeScript::fixedUpdate() {}
 
 void NodeScript::startRoutine(Routine routine) { engine().scheduler().startRoutine(*this, std::move(routine)); }
 void NodeScript::invoke(const std::string& operation, double delay) { engine().scheduler().invoke(*this, operation, delay); }
@@ -209,7 +219,8 @@ void Engine::collectScripts() {
     updateScripts_.all.clear();
     stepScripts_.all.clear();
     updateScripts_.version = stepScripts_.version = 0;
-    std::vector<Node*> stack;
+    ScratchList<Node*> stackScratch(walkScratch_);
+    auto& stack = *stackScratch;
     for (auto it = tree_.scene_.roots.rbegin(); it != tree_.scene_.roots.rend(); ++it) stack.push_back(it->get());
     while (!stack.empty()) {
         Node* n = stack.back();
@@ -237,6 +248,25 @@ void Engine::collectScripts() {
 // While no hook changes whether scripts may run, the walk goes over the scripts that could run
 // at its start without checking each; after a change it goes on over the rest of the list,
 // checking each script as it comes.
+// The hook of each script in turn until one changes runVersion_; how many ran. Only such a
+// change can change or free the list (a rebuild, an end of the program), so its storage is held
+// across the hooks. Kept out of line with only the loop's values live, and (with GCC) without the
+// guess at NodeScript's own empty hook that would cost each call a compare.
+template <class Hook>
+#if defined(__GNUC__) && !defined(__clang__)
+[[gnu::noinline, gnu::optimize("no-devirtualize-speculatively")]]
+#else
+[[gnu::noinline]]
+#endif
+std::size_t Engine::runUntilChange(NodeScript* const* scripts, std::size_t count, Hook hook) {
+    const std::uint64_t version = runVersion_;
+    for (std::size_t ran = 0; ran < count;) {
+        hook(*scripts[ran++]);
+        if (version != runVersion_) return ran;
+    }
+    return count;
+}
+
 template <class Hook> void Engine::forEachRunnableScript(ScriptList& list, Hook hook) {
     if (list.version != runVersion_) {
         list.runnable.clear();
@@ -246,11 +276,7 @@ template <class Hook> void Engine::forEachRunnableScript(ScriptList& list, Hook 
         list.version = runVersion_;
     }
     const std::uint64_t version = runVersion_, scene = sceneGeneration_;
-    size_t ran = 0;
-    for (size_t n = list.runnable.size(); ran < n;) {
-        hook(*list.runnable[ran++]);
-        if (version != runVersion_) break;
-    }
+    size_t ran = runUntilChange(list.runnable.data(), list.runnable.size(), hook);
     if (version == runVersion_ || scene != sceneGeneration_) return;
     size_t next = ran ? list.places[ran - 1] + 1 : 0;   // the place in `all` after the last script run
     for (size_t i = next, n = list.all.size(); i < n && scene == sceneGeneration_; ++i)
@@ -307,8 +333,10 @@ void Engine::awakeComponent(Component& c) {
 
 void Engine::awakeAndEnable(Node* root, bool twoPasses) {
     // Snapshot the subtree's (or the scene's) active components in tree order: hooks may change the tree.
-    std::vector<std::pair<Node*, Component*>> list;
-    std::vector<Node*> stack;
+    ScratchList<std::pair<Node*, Component*>> listScratch(hookScratch_);
+    ScratchList<Node*> stackScratch(walkScratch_);
+    auto& list = *listScratch;
+    auto& stack = *stackScratch;
     if (root) stack.push_back(root);
     else for (auto it = tree_.scene_.roots.rbegin(); it != tree_.scene_.roots.rend(); ++it) stack.push_back(it->get());
     while (!stack.empty()) {
@@ -340,8 +368,11 @@ void Engine::awakeAndEnable(Node* root, bool twoPasses) {
 }
 
 void Engine::disableSubtree(Node& root) {
-    std::vector<std::pair<Node*, Component*>> list;
-    std::vector<Node*> stack{&root};
+    ScratchList<std::pair<Node*, Component*>> listScratch(hookScratch_);
+    ScratchList<Node*> stackScratch(walkScratch_);
+    auto& list = *listScratch;
+    auto& stack = *stackScratch;
+    stack.push_back(&root);
     while (!stack.empty()) {
         Node* n = stack.back();
         stack.pop_back();

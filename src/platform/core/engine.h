@@ -23,6 +23,7 @@
 #include "platform/core/registry.h"
 #include "platform/core/scene_tree.h"
 #include "platform/core/scheduler.h"
+#include "platform/core/scratch_list.h"
 #include "platform/core/settings_store.h"
 #include "platform/core/tracked_components.h"
 #include "platform/core/tween.h"
@@ -190,6 +191,7 @@ private:
     void runUpdates();
     void collectScripts();
     template <class Hook> void forEachRunnableScript(ScriptList& list, Hook hook);
+    template <class Hook> std::size_t runUntilChange(NodeScript* const* scripts, std::size_t count, Hook hook);
     bool buildScene(const std::string& name);
     void awakeAndEnable(Node* root, bool twoPasses);
     void disableSubtree(Node& root);
@@ -239,6 +241,9 @@ private:
     bool quitRequested_ = false;
     std::uint64_t sequence_ = 0;
     TrackedComponents tracked_;
+    // Memory kept for the tree walks of activations, deactivations and script collection.
+    std::vector<Node*> walkScratch_;
+    std::vector<std::pair<Node*, Component*>> hookScratch_;
 };
 
 // The engine of a component's node.

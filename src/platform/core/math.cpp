@@ -9,6 +9,8 @@
 
 namespace gw {
 
+Quat normalizedRotationOutOfLine(const Quat& q) { return glm::normalize(q); }
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;

@@ -9,14 +9,38 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cmath>
 #include <optional>
 #include <string_view>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 namespace gw {
 
 using Vec2 = glm::vec2;
 using Vec3 = glm::vec3;
 using Quat = glm::quat;
+
+// --- Rotations --------------------------------------------------------------
+
+// glm::normalize, out of line: the zero and not-a-number cases of normalizedRotation.
+Quat normalizedRotationOutOfLine(const Quat& q);
+
+// `q` scaled to unit length, bit for bit as glm::normalize (a zero quaternion gives the identity),
+// without the error-number check of the library's square root: the sum of squares is never
+// negative. Inline, for the scripts that turn a node every frame.
+inline Quat normalizedRotation(const Quat& q) {
+    float lengthSquared = glm::dot(q, q);
+    if (!(lengthSquared > 0.f)) return normalizedRotationOutOfLine(q);   // zero or not a number
+#if defined(__SSE__)
+    float length = _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ps1(lengthSquared)));
+#else
+    float length = std::sqrt(lengthSquared);
+#endif
+    float oneOverLength = 1.f / length;
+    return Quat(q.w * oneOverLength, q.x * oneOverLength, q.y * oneOverLength, q.z * oneOverLength);
+}
 
 // --- Euler angles -----------------------------------------------------------
 

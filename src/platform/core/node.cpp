@@ -16,6 +16,7 @@ NodeRef::NodeRef(Node* node) : raw_(node) {
 }
 
 Node::Node(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {}
+Node::Node(Engine& engine, const std::string& name, const std::string& tag) : engine_(&engine), name_(name), tag_(tag) {}
 
 Node::~Node() = default;
 
@@ -138,9 +139,7 @@ void Node::setParent(Node* parent, bool keepWorld) {
     }
 }
 
-void Node::markDirty() {
-    ++poseStamp_;
-    if (dirty_) return;
+void Node::markSubtreeDirty() {
     dirty_ = true;
     for (auto& c : children_) c->markDirty();
 }
@@ -160,10 +159,6 @@ void Node::updateWorld() const {
     dirty_ = false;
 }
 
-void Node::setLocalPosition(const Vec3& p) { localPosition_ = p; markDirty(); }
-void Node::setLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); markDirty(); }
-void Node::setLocalScale(const Vec3& s) { localScale_ = s; markDirty(); }
-
 const glm::mat4& Node::localToWorld() const { updateWorld(); return world_; }
 Vec3 Node::position() const { updateWorld(); return Vec3(world_[3]); }
 Quat Node::rotation() const { updateWorld(); return worldRotation_; }
@@ -179,7 +174,7 @@ void Node::setPosition(const Vec3& p) {
 }
 
 void Node::setRotation(const Quat& q) {
-    localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
+    localRotation_ = normalizedRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
     markDirty();
 }
 

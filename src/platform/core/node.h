@@ -12,6 +12,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/component.h"
+#include "platform/core/component_list.h"
 #include "platform/core/math.h"
 #include "platform/core/refs.h"
 
@@ -22,6 +23,7 @@ class Engine;
 class Node : public std::enable_shared_from_this<Node> {
 public:
     Node(Engine& engine, std::string name);
+    Node(Engine& engine, const std::string& name, const std::string& tag);
     ~Node();
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
@@ -55,9 +57,11 @@ public:
     const Vec3& localPosition() const { return localPosition_; }
     const Quat& localRotation() const { return localRotation_; }
     const Vec3& localScale() const { return localScale_; }
-    void setLocalPosition(const Vec3& p);
-    void setLocalRotation(const Quat& q);
-    void setLocalScale(const Vec3& s);
+    // Inline: scripts write these every frame. A write marks the world transform (and that of the
+    // subtree) for recomputing when next read.
+    void setLocalPosition(const Vec3& p) { localPosition_ = p; markDirty(); }
+    void setLocalRotation(const Quat& q) { localRotation_ = normalizedRotation(q); markDirty(); }
+    void setLocalScale(const Vec3& s) { localScale_ = s; markDirty(); }
     Vec3 localEulerAngles() const { return quatToEuler(localRotation_); }
     void setLocalEulerAngles(const Vec3& e) { setLocalRotation(eulerToQuat(e)); }
 
@@ -82,7 +86,7 @@ public:
     unsigned poseStamp() const { return poseStamp_; }
 
     // Components.
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    const ComponentList& components() const { return components_; }
     // The component as a T, or nullptr. A final class is matched by its exact type, which costs a
     // fraction of a failing dynamic_cast in the tree walks that look for one kind of component.
     template <class T> static T* as(Component* c) {
@@ -104,7 +108,10 @@ public:
     template <class T> void collectInChildren(std::vector<T*>& out, bool includeInactive = false) const;
     Component* componentOfType(const std::string& typeName) const;
     Component* addComponent(std::unique_ptr<Component> component);   // runs hooks as the engine says
-    template <class T> T* add() { return static_cast<T*>(addComponent(std::make_unique<T>())); }
+    template <class T> T* add() {
+        static_assert(alignof(T) <= alignof(std::max_align_t), "components are at most 16-byte aligned");
+        return static_cast<T*>(addComponent(std::make_unique<T>()));
+    }
 
     bool hasScripts() const { return scriptCount_ > 0; }
 
@@ -122,7 +129,14 @@ public:
 private:
     friend class Engine;
     friend class SceneTree;
-    void markDirty();
+    // A pose write: a new pose stamp, and the subtree's world transforms are stale. A dirty node's
+    // descendants are all dirty (a world is recomputed from its ancestors' first), so an already
+    // dirty node has nothing more to mark.
+    void markDirty() {
+        ++poseStamp_;
+        if (!dirty_) markSubtreeDirty();
+    }
+    void markSubtreeDirty();
     void updateWorld() const;
 
     Engine* engine_;
@@ -133,7 +147,7 @@ private:
     bool destroyed_ = false;
     Node* parent_ = nullptr;
     std::vector<std::shared_ptr<Node>> children_;
-    std::vector<std::unique_ptr<Component>> components_;
+    ComponentList components_;
     int scriptCount_ = 0;
 
     Vec3 localPosition_{0.f};

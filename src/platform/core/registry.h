@@ -19,6 +19,7 @@
 #include "platform/core/component.h"
 #include "platform/core/engine_system.h"
 #include "platform/core/math.h"
+#include "platform/core/node_pool.h"
 #include "platform/core/refs.h"
 
 namespace gw {
@@ -69,7 +70,7 @@ struct TypeInfo {
     std::string name;
     bool isScript = false;
     std::function<std::unique_ptr<Component>()> create;
-    std::function<std::unique_ptr<Component>(const Component&)> clone;
+    std::unique_ptr<Component> (*clone)(const Component&, NodePool&) = nullptr;   // a copy, in the pool
     std::function<bool(const Component*)> isInstance;
     std::type_index typeId = typeid(void);
     std::vector<FieldInfo> fields;
@@ -344,7 +345,10 @@ public:
         info->name = name;
         info->isScript = std::is_base_of_v<NodeScript, T>;
         info->create = [] { return std::unique_ptr<Component>(new T()); };
-        info->clone = [](const Component& c) { return std::unique_ptr<Component>(new T(static_cast<const T&>(c))); };
+        static_assert(alignof(T) <= alignof(std::max_align_t), "components are at most 16-byte aligned (their pool's blocks)");
+        info->clone = [](const Component& c, NodePool& pool) -> std::unique_ptr<Component> {
+            return std::unique_ptr<Component>(new (pool) T(static_cast<const T&>(c)));
+        };
         info->isInstance = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
         info->typeId = typeid(T);
         if constexpr (std::is_base_of_v<NodeScript, T>) {

@@ -107,10 +107,10 @@ Node* SceneTree::createNode(const std::string& name, Node* parent) {
     return raw;
 }
 
-std::shared_ptr<Node> SceneTree::cloneTree(const Node& src, std::vector<std::pair<const Node*, Node*>>& map) {
-    auto copy = makeNode(src.name());
-    copy->setTag(src.tag());
+std::shared_ptr<Node> SceneTree::cloneTree(const Node& src, bool parentActive, std::vector<std::pair<const Node*, Node*>>& map) {
+    auto copy = std::allocate_shared<Node>(NodePoolAllocator<Node>(pool_), engine_, src.name_, src.tag_);
     copy->setActiveWithoutHooks(src.activeSelf());
+    copy->activeInTree_ = parentActive && src.activeSelf();
     copy->localPosition_ = src.localPosition();
     copy->localRotation_ = src.localRotation();
     copy->localScale_ = src.localScale();
@@ -120,30 +120,35 @@ std::shared_ptr<Node> SceneTree::cloneTree(const Node& src, std::vector<std::pai
     copy->children_.reserve(src.children().size());
     for (auto& c : src.components()) {
         if (!c->type()) continue;
-        auto cc = c->type()->clone(*c);
+        auto cc = c->type()->clone(*c, *pool_);
         cc->bindInternal(copy.get(), c->type(), engine_.nextSequence());
         if (cc->isScript()) ++copy->scriptCount_;
         copy->components_.push_back(std::move(cc));
     }
     for (auto& ch : src.children()) {
         if (ch->destroyed()) continue;
-        auto cc = cloneTree(*ch, map);
-        copy->attachChildWithoutHooks(std::move(cc));
+        auto cc = cloneTree(*ch, copy->activeInTree_, map);
+        cc->parent_ = copy.get();   // the caller reports the tree change once for the whole copy
+        copy->children_.push_back(std::move(cc));
     }
     return copy;
 }
 
 Node* SceneTree::instantiate(Node& original, Node* parent) {
-    // Each original node of the subtree points at its copy while references are remapped.
-    std::vector<std::pair<const Node*, Node*>> map;
-    auto copy = cloneTree(original, map);
-    std::function<Node*(Node*)> remap = [](Node* n) { return n->cloneTarget_ ? n->cloneTarget_ : n; };
-    for (auto& [src, dst] : map)
-        for (auto& c : dst->components())
-            if (c->type()->hasReferences)
-                for (auto& f : c->type()->fields)
-                    if (f.remap) f.remap(*c, remap);
-    for (auto& [src, dst] : map) src->cloneTarget_ = nullptr;
+    std::shared_ptr<Node> copy;
+    {
+        // Each original node of the subtree points at its copy while references are remapped.
+        ScratchList<std::pair<const Node*, Node*>> mapScratch(copyScratch_);
+        auto& map = *mapScratch;
+        copy = cloneTree(original, parent ? parent->activeInTree() : true, map);
+        std::function<Node*(Node*)> remap = [](Node* n) { return n->cloneTarget_ ? n->cloneTarget_ : n; };
+        for (auto& [src, dst] : map)
+            for (auto& c : dst->components())
+                if (c->type()->hasReferences)
+                    for (auto& f : c->type()->fields)
+                        if (f.remap) f.remap(*c, remap);
+        for (auto& [src, dst] : map) src->cloneTarget_ = nullptr;
+    }
     Node* raw = copy.get();
     if (parent) {
         parent->attachChildWithoutHooks(std::move(copy));
@@ -155,8 +160,7 @@ Node* SceneTree::instantiate(Node& original, Node* parent) {
         scene_.roots.push_back(std::move(copy));
     }
     raw->markDirty();
-    engine_.treeChanged();
-    raw->recomputeActiveInTree();
+    engine_.treeChanged();   // the copy's activity in the tree was set as it was made
     if (raw->activeInTree()) engine_.onNodeActivated(*raw);
     return raw;
 }
@@ -182,8 +186,11 @@ void SceneTree::destroy(Node* node) {
         node->markDestroyedWithoutHooks();
     }
     // Destroy hooks of components that were created, in tree order like the disable hooks.
-    std::vector<Component*> created;
-    std::vector<Node*> stack{node};
+    ScratchList<Component*> createdScratch(componentScratch_);
+    ScratchList<Node*> stackScratch(walkScratch_);
+    auto& created = *createdScratch;
+    auto& stack = *stackScratch;
+    stack.push_back(node);
     while (!stack.empty()) {
         Node* n = stack.back();
         stack.pop_back();

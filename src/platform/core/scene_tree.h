@@ -14,6 +14,7 @@
 #include "platform/core/math.h"
 #include "platform/core/node.h"
 #include "platform/core/node_pool.h"
+#include "platform/core/scratch_list.h"
 
 namespace gw {
 
@@ -77,12 +78,17 @@ private:
     void freeDestroyed();              // the end of the frame
     void dropDestroyed() { graveyard_.clear(); }
     std::shared_ptr<Node> makeNode(const std::string& name);
-    std::shared_ptr<Node> cloneTree(const Node& src, std::vector<std::pair<const Node*, Node*>>& map);
+    // A copy of src's subtree, active in the tree as it will be under a parent that is (or not).
+    std::shared_ptr<Node> cloneTree(const Node& src, bool parentActive, std::vector<std::pair<const Node*, Node*>>& map);
 
     Engine& engine_;
     NodePool* pool_;                                 // released, not deleted, with the tree
     Scene scene_;
     std::vector<std::shared_ptr<Node>> graveyard_;   // destroyed this frame
+    // Memory kept for the walks of copies and destroys.
+    std::vector<std::pair<const Node*, Node*>> copyScratch_;
+    std::vector<Component*> componentScratch_;
+    std::vector<Node*> walkScratch_;
 };
 
 } // namespace gw

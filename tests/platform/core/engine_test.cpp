@@ -5,6 +5,7 @@
 #include "frontend/level_selection.h"
 #include "frontend/main_menu_ui_manager.h"
 #include "platform/core/engine.h"
+#include <glm/gtc/matrix_transform.hpp>
 #include "support/test_world.h"
 
 namespace gw {
@@ -250,6 +251,35 @@ TEST(EngineTree, ReferencesToFreedNodesStayEmptyWhileTheirMemoryIsReused) {
     EXPECT_FALSE(kept);
 }
 
+// A copy's components come from pooled memory and a node keeps its first two inline: a node
+// with more must keep them all in order, in the copy too, and free them with the node, while a
+// reference to a freed one stays empty as new copies take its memory.
+TEST(EngineTree, CopiedComponentsKeepTheirOrderAndDieWithTheirNode) {
+    test::TestWorld w(registerProbe);
+    w.scene("S", R"([{"name":"A","components":[{"type":"Probe","fields":{"label":"p0"}},{"type":"MeshRenderer"},
+        {"type":"Probe","fields":{"label":"p2"}},{"type":"Probe","fields":{"label":"p3"}},{"type":"Probe","fields":{"label":"p4"}}]}])");
+    ASSERT_TRUE(w.start());
+    auto labels = [](const Node& n) {
+        std::string out;
+        for (auto& c : n.components()) out += (c->typeName() == "Probe" ? static_cast<Probe&>(*c).label : c->typeName()) + " ";
+        return out;
+    };
+    Node* copy = w.engine->instantiate(*w.node("/A"));
+    copy->add<Probe>()->label = "p5";
+    EXPECT_EQ(labels(*w.node("/A")), "p0 MeshRenderer p2 p3 p4 ");
+    EXPECT_EQ(labels(*copy), "p0 MeshRenderer p2 p3 p4 p5 ");
+    Ref<Probe> last(copy->getAll<Probe>().back());
+    w.engine->log().clear();
+    w.engine->destroy(copy);
+    const std::vector<std::string> destroyed = {"p0:destroy", "p2:destroy", "p3:destroy", "p4:destroy", "p5:destroy"};
+    EXPECT_EQ(linesWith(*w.engine, "p").size(), 10u);   // disable, then destroy, each in order
+    EXPECT_EQ(std::vector<std::string>(w.engine->log().lines().end() - 5, w.engine->log().lines().end()), destroyed);
+    w.frame();
+    for (int i = 0; i < 50; ++i) w.engine->instantiate(*w.node("/A"));
+    EXPECT_FALSE(last);
+    EXPECT_EQ(labels(*w.engine->scene().roots.back()), "p0 MeshRenderer p2 p3 p4 ");
+}
+
 TEST(EngineTree, DestroyHooksRunInTreeOrderLikeTheDisableHooks) {
     test::TestWorld w(registerProbe);
     w.scene("S", R"([{"name":"A","components":[{"type":"Probe","fields":{"label":"A"}}],"children":[
@@ -278,6 +308,49 @@ TEST(EngineTree, ParentingKeepsTheWorldPose) {
     EXPECT_EQ(c->parent(), nullptr);
     EXPECT_NEAR(glm::distance(c->position(), Vec3(1, 2, 3)), 0, 1e-4);
     EXPECT_EQ(w.engine->scene().roots.back().get(), c);   // detached roots come last
+}
+
+// World transforms are cached and recomputed when read after a write. Whatever the order of
+// writes and reads along a chain, each read must match the product of the local transforms.
+TEST(EngineTree, WorldTransformsFollowEveryWriteWhateverWasReadBefore) {
+    test::TestWorld w;
+    w.scene("S", R"([{"name":"P","position":[1,0,0],"children":[{"name":"C","position":[0,2,0],"children":[{"name":"G","position":[0,0,3]}]}]}])");
+    ASSERT_TRUE(w.start());
+    Node* chain[3] = {w.node("/P"), w.node("/P/C"), w.node("/P/C/G")};
+    auto expected = [&](int level) {
+        glm::mat4 m(1.f);
+        for (int i = 0; i <= level; ++i) {
+            Node* n = chain[i];
+            m = m * glm::translate(glm::mat4(1.f), n->localPosition()) * glm::mat4_cast(n->localRotation()) *
+                glm::scale(glm::mat4(1.f), n->localScale());
+        }
+        return Vec3(m[3]);
+    };
+    // Each step writes one node of the chain, then reads one (-1: none).
+    struct Step { int write; char what; int read; };
+    const Step steps[] = {
+        {-1, ' ', 2},   // everything clean
+        {0, 'r', 2},    // the root turned after the leaf's world was read
+        {0, 'r', 0},    // only the root read again: the subtree stays stale
+        {0, 'r', 2},    // turned again while its subtree was still stale
+        {1, 'p', -1},   // the middle moved, nothing read
+        {0, 's', 1},    // then the root scaled
+        {2, 'r', 2},    // a leaf write under a clean chain
+        {1, 'r', 0},
+        {0, 'p', 2},
+    };
+    for (const Step& s : steps) {
+        if (s.write >= 0) {
+            Node* n = chain[s.write];
+            if (s.what == 'r') n->setLocalRotation(n->localRotation() * eulerToQuat(Vec3(10, 35, 5)));
+            if (s.what == 'p') n->setLocalPosition(n->localPosition() + Vec3(0.5f, -1, 2));
+            if (s.what == 's') n->setLocalScale(n->localScale() * 1.5f);
+        }
+        if (s.read >= 0) (void)chain[s.read]->position();
+        for (int level = 0; level < 3; ++level)
+            EXPECT_NEAR(glm::distance(chain[level]->position(), expected(level)), 0, 1e-4)
+                << "after writing " << s.write << s.what << ", level " << level;
+    }
 }
 
 TEST(EngineTree, CopiesAreDeepAndTheirReferencesPointIntoTheCopy) {

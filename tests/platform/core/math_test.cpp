@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -39,6 +41,29 @@ std::string show(Vec3 v) {
 }
 
 // --- Euler angles -----------------------------------------------------------
+
+std::uint32_t bitsOf(float f) {
+    std::uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+// Stored rotations must not change by a bit from what the library's normalise gives: scenario
+// logs are compared exactly.
+TEST(MathRotations, NormalizedRotationIsTheLibrarysNormaliseBitForBit) {
+    const float nan = std::nanf("");
+    const Quat cases[] = {
+        Quat(1, 0, 0, 0), Quat(0.7f, 0.1f, -0.7f, 0.05f), Quat(2, 3, -4, 5), Quat(1e-20f, 0, 1e-21f, 0),
+        Quat(3e18f, -1e18f, 0, 2e18f), Quat(0, 0, 0, 0), Quat(-0.f, 0, -0.f, 0), Quat(nan, 0, 0, 1),
+    };
+    for (const Quat& q : cases) {
+        Quat mine = normalizedRotation(q), theirs = glm::normalize(q);
+        for (int i = 0; i < 4; ++i) {
+            if (std::isnan(theirs[i])) EXPECT_TRUE(std::isnan(mine[i]));
+            else EXPECT_EQ(bitsOf(mine[i]), bitsOf(theirs[i])) << "component " << i;
+        }
+    }
+}
 
 TEST(MathEuler, TurnsFollowTheLeftHandedAxes) {
     // A positive Y turn takes forward (+Z) to the right (+X).
