@@ -85,8 +85,9 @@ uniform vec3 u_highlight;    // the sun colour
 #if defined(SHADOWS)
 uniform highp sampler2DShadow u_shadowMap;
 uniform float u_shadowTexel;
+// No test for lookups outside the map: its border ring holds the far depth, and edge clamping
+// reads it for them (a branch would cost both of its sides on a SIMD software renderer).
 float sunVisible() {
-    if (v_shadow.x <= 0.0 || v_shadow.x >= 1.0 || v_shadow.y <= 0.0 || v_shadow.y >= 1.0 || v_shadow.z >= 1.0) return 1.0;
 #if defined(SOFT_SHADOWS)
     float t = u_shadowTexel * 0.9;
     return 0.25 * (texture(u_shadowMap, v_shadow + vec3(-t, -t, 0.0)) + texture(u_shadowMap, v_shadow + vec3(t, -t, 0.0)) +
@@ -395,7 +396,7 @@ void SceneRenderer::draw(Engine& engine, float aspect, float dt) {
     glm::mat4 lightViewProj(1.f);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    if (look.shadows && shadowMap_.resize(look.shadowSize)) {
+    if (look.shadows && shadowMap_.resize(look.shadowSize, look.filteredShadows)) {
         shadowMode = look.softShadows ? 2 : 1;
         lightViewProj = shadowMap_.fit(view, aspect, sky.sunDirection, kShadowRange, kShadowReachUp);
         drawShadowCasters(items, opaque, lightViewProj);
@@ -501,45 +502,56 @@ void SceneRenderer::draw(Engine& engine, float aspect, float dt) {
 }
 
 void SceneRenderer::drawShadowCasters(const std::vector<DrawItem>& items, size_t opaque, const glm::mat4& lightViewProj) {
-    // Every opaque mesh within the shadowed part of the view but the ground planes (nothing
-    // stands below them), both faces, pushed back a little so lit faces do not shadow themselves.
+    // Every opaque mesh but the ground planes (nothing stands below them) that is within the
+    // shadowed part of the view and inside the sun's box, grouped by mesh: one matrix upload for
+    // all, one draw per mesh.
+    ViewFrustum sunBox(lightViewProj);
+    std::vector<const DrawItem*> casters;
+    for (size_t i = 0; i < opaque; ++i) {
+        const DrawItem& item = items[i];
+        if (item.renderer->mesh == "plane" || item.distance - item.radius > kShadowRange) continue;
+        if (!sunBox.mayContain(item.renderer->node().position(), item.radius)) continue;
+        casters.push_back(&item);
+    }
+    std::stable_sort(casters.begin(), casters.end(),
+                     [](const DrawItem* a, const DrawItem* b) { return a->renderer->mesh < b->renderer->mesh; });
+    ShadowCasterSet set;
+    set.lightViewProj = lightViewProj;
+    set.mapSize = shadowMap_.size();
+    for (const DrawItem* c : casters) {
+        set.matrices.push_back(c->renderer->node().localToWorld());
+        if (set.runs.empty() || set.runs.back().first != c->renderer->mesh) set.runs.emplace_back(c->renderer->mesh, 0);
+        ++set.runs.back().second;
+    }
+    stats_.shadowCasters = static_cast<int>(casters.size());
+    // The same casters where they were, seen through the same box: the map already holds them.
+    if (set == drawnCasters_) return;
+
+    // Both faces, pushed back a little so lit faces do not shadow themselves.
     shadowMap_.begin();
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(3.f, 4.f);
     depthProgram_.use();
     glUniformMatrix4fv(depthProgram_.uniform("u_lightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    // Casters grouped by mesh: one matrix upload for all, one draw per mesh.
-    std::vector<const DrawItem*> casters;
-    for (size_t i = 0; i < opaque; ++i) {
-        const DrawItem& item = items[i];
-        if (item.renderer->mesh == "plane" || item.distance - item.radius > kShadowRange) continue;
-        casters.push_back(&item);
-    }
-    std::stable_sort(casters.begin(), casters.end(),
-                     [](const DrawItem* a, const DrawItem* b) { return a->renderer->mesh < b->renderer->mesh; });
-    casterMatrices_.clear();
-    for (const DrawItem* c : casters) casterMatrices_.push_back(c->renderer->node().localToWorld());
     glBindBuffer(GL_ARRAY_BUFFER, casterMatrixVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(casterMatrices_.size() * sizeof(glm::mat4)), casterMatrices_.data(), GL_STREAM_DRAW);
-    for (size_t first = 0; first < casters.size();) {
-        const std::string& name = casters[first]->renderer->mesh;
-        size_t end = first;
-        while (end < casters.size() && casters[end]->renderer->mesh == name) ++end;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(set.matrices.size() * sizeof(glm::mat4)), set.matrices.data(), GL_STREAM_DRAW);
+    size_t first = 0;
+    for (const auto& [name, count] : set.runs) {
         const GpuMesh& m = mesh(name);
         glBindVertexArray(m.casterVao);
         glBindBuffer(GL_ARRAY_BUFFER, casterMatrixVbo_);
         for (GLuint c = 0; c < 4; ++c)
             glVertexAttribPointer(kModelAttrib + c, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
                                   reinterpret_cast<void*>(first * sizeof(glm::mat4) + c * sizeof(glm::vec4)));
-        glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(end - first));
-        stats_.shadowCasters += static_cast<int>(end - first);
+        glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(count));
         ++stats_.drawCalls;
-        first = end;
+        first += count;
     }
     glBindVertexArray(0);
     glDisable(GL_POLYGON_OFFSET_FILL);
     shadowMap_.end();
+    drawnCasters_ = std::move(set);
 }
 
 void SceneRenderer::buildSkyDome() {

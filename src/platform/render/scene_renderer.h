@@ -30,7 +30,7 @@ struct SceneStats {
     int drawCalls = 0;
     int triangles = 0;
     int particles = 0;
-    int shadowCasters = 0;             // meshes drawn into the shadow map
+    int shadowCasters = 0;             // meshes the shadow map holds (drawn this frame or kept from the last)
 };
 
 class SceneRenderer {
@@ -78,8 +78,17 @@ private:
     std::map<std::string, GLuint> textures_;
     GpuMesh sky_;                       // the sky dome
     GLuint particleVao_ = 0, particleVbo_ = 0;
-    GLuint casterMatrixVbo_ = 0;        // this frame's shadow caster model matrices, by mesh
-    std::vector<glm::mat4> casterMatrices_;
+    // What the shadow map holds: the sun's box and the casters' model matrices, by runs of one
+    // mesh. A frame with the same set draws nothing into the map.
+    struct ShadowCasterSet {
+        glm::mat4 lightViewProj{0.f};
+        int mapSize = 0;
+        std::vector<glm::mat4> matrices;
+        std::vector<std::pair<std::string, size_t>> runs;   // mesh, casters of it
+        bool operator==(const ShadowCasterSet&) const = default;
+    };
+    GLuint casterMatrixVbo_ = 0;        // the shadow casters' model matrices, by mesh
+    ShadowCasterSet drawnCasters_;
     GLuint instanceVbo_ = 0;            // this frame's mesh instances, in drawing order
     std::vector<MeshInstance> instances_;
     ParticleField particles_;

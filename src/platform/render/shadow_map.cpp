@@ -19,13 +19,20 @@ void ShadowMap::release() {
     size_ = 0;
 }
 
-bool ShadowMap::resize(int size) {
-    if (size == size_ && texture_) return true;
+bool ShadowMap::resize(int size, bool filtered) {
+    if (size == size_ && texture_) {
+        if (filtered != filtered_) {
+            glBindTexture(GL_TEXTURE_2D, texture_);
+            setFilter(filtered);
+        }
+        return true;
+    }
     release();
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     setLinearClampFiltering();
+    setFilter(filtered);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     GLint previous = 0;
@@ -41,6 +48,14 @@ bool ShadowMap::resize(int size) {
     size_ = size;
     if (!complete) release();
     return complete;
+}
+
+void ShadowMap::setFilter(bool filtered) {
+    // The bound texture's filter; edge clamping stays as set at creation.
+    const GLint filter = filtered ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    filtered_ = filtered;
 }
 
 glm::mat4 ShadowMap::fit(const CameraView& view, float aspect, const glm::vec3& sunDirection, float range, float reachUp) {
@@ -81,10 +96,14 @@ void ShadowMap::begin() {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glViewport(0, 0, size_, size_);
     glDepthMask(GL_TRUE);
+    glDisable(GL_SCISSOR_TEST);
     glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(1, 1, std::max(0, size_ - 2), std::max(0, size_ - 2));
 }
 
 void ShadowMap::end() {
+    glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer_));
     glViewport(previousViewport_[0], previousViewport_[1], previousViewport_[2], previousViewport_[3]);
 }

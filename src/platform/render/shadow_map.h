@@ -2,7 +2,9 @@
 // The sun's shadow map: a depth texture seen from the sun, fitted each frame around the part of
 // the camera's view nearer than a range, so its texels are spent where the player looks. The
 // scene renderer draws the casters into it, then samples it with depth comparison (GLES 3.0 and
-// WebGL2 have both: a DEPTH_COMPONENT24 texture with compare mode, linear filtered).
+// WebGL2 have both: a DEPTH_COMPONENT24 texture with compare mode, linear or nearest filtered).
+// Casters never reach the map's outermost ring of texels, which keeps the cleared far depth:
+// with edge clamping, a lookup outside the map reads "lit" without a test in the shader.
 #include <glm/glm.hpp>
 
 #include "platform/render/gl_program.h"
@@ -19,15 +21,17 @@ public:
     ShadowMap& operator=(const ShadowMap&) = delete;
 
     // Makes (or remakes at a new size) the depth texture and its framebuffer; false if the
-    // framebuffer is incomplete.
-    bool resize(int size);
+    // framebuffer is incomplete. Filtered: each lookup blends the comparisons of the four nearest
+    // texels (soft edges, four times the reads); otherwise one comparison of the nearest texel.
+    bool resize(int size, bool filtered);
     int size() const { return size_; }
+    bool filtered() const { return filtered_; }
     // The sun's view-projection for this frame: an orthographic box around the view's slice
     // from the eye to `range` metres, reaching `reachUp` metres toward the sun for casters
     // outside the view (a crane's jib), snapped to whole texels so edges do not crawl.
     glm::mat4 fit(const CameraView& view, float aspect, const glm::vec3& sunDirection, float range, float reachUp);
-    // Binds the map as the target (viewport and cleared depth); end() gives back the previous
-    // framebuffer and viewport.
+    // Binds the map as the target (viewport, cleared depth, and a scissor that keeps the border
+    // ring clear); end() gives back the previous framebuffer and viewport, scissor off.
     void begin();
     void end();
     GLuint texture() const { return texture_; }
@@ -37,7 +41,9 @@ public:
 
 private:
     void release();
+    void setFilter(bool filtered);
     int size_ = 0;
+    bool filtered_ = true;
     float depthRange_ = 1, texelMetres_ = 0;
     GLuint texture_ = 0, framebuffer_ = 0;
     GLint previousFramebuffer_ = 0;
