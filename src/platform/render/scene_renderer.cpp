@@ -1,6 +1,7 @@
 #include "platform/render/scene_renderer.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -40,31 +41,33 @@ uniform vec3 u_groundColor;
 uniform vec3 u_eye;
 uniform float u_fogDensity;
 uniform float u_shadowBias;
+// The lit terms come out already faded by the fog; the fragment stage adds the fog colour.
 out vec3 v_ambient;     // both times the colour
 out vec3 v_sun;
 out vec2 v_spec;        // highlight (times the sun colour in the fragment stage), alpha
 out vec2 v_uv;
-out float v_fog;
+out float v_fog;        // share of the fog colour
 out highp vec3 v_shadow;
 void main() {
     vec4 world = a_model * vec4(a_pos, 1.0);
     vec3 n = normalize(a_normalMat * a_normal);
     float occlusion = a_surface.x;
+    float d = length(world.xyz - u_eye) * u_fogDensity;
+    v_fog = clamp(1.0 - exp(-d * d), 0.0, 1.0);
+    float clear = 1.0 - v_fog;
     float up = n.y * 0.5 + 0.5;
     vec3 ambient = mix(u_groundColor * 0.8, u_skyColor, up) * 0.48;
     // Sunlight bounced off the ground reaches faces turned down.
     ambient += u_groundColor * u_sunColor * max(-n.y, 0.0) * 0.18;
     float lift = clamp(world.y * 0.8, 0.0, 1.0);
     ambient *= 1.0 - occlusion * (1.0 - lift) * 0.55;
-    v_ambient = ambient * a_color.rgb;
+    v_ambient = ambient * a_color.rgb * clear;
     float sun = max(dot(n, u_sunDir), 0.0);
-    v_sun = u_sunColor * a_color.rgb * (sun * 0.9 * (1.0 - occlusion * (1.0 - lift) * 0.2));
+    v_sun = u_sunColor * a_color.rgb * (sun * 0.9 * (1.0 - occlusion * (1.0 - lift) * 0.2) * clear);
     vec3 view = normalize(u_eye - world.xyz);
     float h = max(dot(n, normalize(view + u_sunDir)), 0.0);
     float h2 = h * h, h4 = h2 * h2, h8 = h4 * h4;
-    v_spec = vec2(h8 * h8 * a_surface.y * step(0.0, sun), a_color.a);
-    float d = length(world.xyz - u_eye) * u_fogDensity;
-    v_fog = clamp(1.0 - exp(-d * d), 0.0, 1.0);
+    v_spec = vec2(h8 * h8 * a_surface.y * step(0.0, sun) * clear, a_color.a);
     v_uv = a_uv * a_uvTransform.xy + a_uvTransform.zw;
     vec4 light = u_lightViewProj * world;
     v_shadow = light.xyz * 0.5 + 0.5 - vec3(0.0, 0.0, u_shadowBias);
@@ -107,8 +110,8 @@ void main() {
 #else
     vec3 color = v_ambient + v_sun * lit;
 #endif
-    color += u_highlight * (v_spec.x * lit);
-    fragColor = vec4(mix(color, u_fogColor, v_fog), v_spec.y);
+    color += u_highlight * (v_spec.x * lit) + u_fogColor * v_fog;
+    fragColor = vec4(color, v_spec.y);
 }
 )";
 
@@ -513,8 +516,11 @@ void SceneRenderer::drawShadowCasters(const std::vector<DrawItem>& items, size_t
         if (!sunBox.mayContain(item.renderer->node().position(), item.radius)) continue;
         casters.push_back(&item);
     }
-    std::stable_sort(casters.begin(), casters.end(),
-                     [](const DrawItem* a, const DrawItem* b) { return a->renderer->mesh < b->renderer->mesh; });
+    // By mesh, then by renderer: the same casters come in the same order every frame.
+    std::sort(casters.begin(), casters.end(), [](const DrawItem* a, const DrawItem* b) {
+        if (a->renderer->mesh != b->renderer->mesh) return a->renderer->mesh < b->renderer->mesh;
+        return std::less<const MeshRenderer*>()(a->renderer, b->renderer);
+    });
     ShadowCasterSet set;
     set.lightViewProj = lightViewProj;
     set.mapSize = shadowMap_.size();

@@ -76,13 +76,21 @@ glm::mat4 ShadowMap::fit(const CameraView& view, float aspect, const glm::vec3& 
         lo = glm::min(lo, p);
         hi = glm::max(hi, p);
     }
-    float texel = std::max(hi.x - lo.x, hi.y - lo.y) / float(std::max(1, size_));
+    // The box's side in steps of 1/8 of an octave and its depth in whole steps, so that a view
+    // that stays put (or turns a little) keeps the same box and the map can be kept. Two texels
+    // of margin each side hold the slice clear of the border ring.
+    const int usable = std::max(1, size_ - 4);
+    float extent = std::max(hi.x - lo.x, hi.y - lo.y);
+    float texel = extent > 0 ? std::exp2(std::ceil(std::log2(extent) * 8.f) / 8.f) / float(usable) : 0.f;
     if (texel > 0) {
-        lo.x = std::floor(lo.x / texel) * texel;
-        lo.y = std::floor(lo.y / texel) * texel;
+        lo.x = (std::floor(lo.x / texel) - 2.f) * texel;
+        lo.y = (std::floor(lo.y / texel) - 2.f) * texel;
         hi.x = lo.x + texel * float(size_);
         hi.y = lo.y + texel * float(size_);
     }
+    constexpr float kDepthStep = 4;   // metres
+    lo.z = std::floor(lo.z / kDepthStep) * kDepthStep;
+    hi.z = std::ceil(hi.z / kDepthStep) * kDepthStep;
     // Right-handed light view looks down -Z: nearer the sun = larger z.
     float nearZ = -(hi.z + reachUp), farZ = -lo.z + 1.f;
     depthRange_ = farZ - nearZ;

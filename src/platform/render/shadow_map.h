@@ -28,7 +28,8 @@ public:
     bool filtered() const { return filtered_; }
     // The sun's view-projection for this frame: an orthographic box around the view's slice
     // from the eye to `range` metres, reaching `reachUp` metres toward the sun for casters
-    // outside the view (a crane's jib), snapped to whole texels so edges do not crawl.
+    // outside the view (a crane's jib), snapped to whole texels so edges do not crawl, its size
+    // and depth to coarse steps so a still view gives the very same box frame after frame.
     glm::mat4 fit(const CameraView& view, float aspect, const glm::vec3& sunDirection, float range, float reachUp);
     // Binds the map as the target (viewport, cleared depth, and a scissor that keeps the border
     // ring clear); end() gives back the previous framebuffer and viewport, scissor off.
