@@ -147,6 +147,34 @@ TEST_F(SceneRender, TheSunsShadowFallsBesideTheBoxAwayFromTheSunAndNowhereElse) 
     engine.shutdown(false);
 }
 
+// The shadow map is kept while the view and the casters stay put, and drawn again as soon as
+// a caster moves: the shadow then follows the box, with none left where it was.
+TEST_F(SceneRender, AStillViewKeepsItsShadowMapAndAMovedCasterTakesItsShadowAlong) {
+    GlContext gl;
+    ASSERT_TRUE(gl.open(GlslTarget::Desktop330)) << gl.why();
+    Engine engine(registry);
+    ASSERT_TRUE(boot(engine, kShadowFixture, "Shadow", static_cast<int>(RenderQuality::Medium)));
+    const glm::vec3 besideBox(1.6f, 0, -0.6f), besideMoved(-1.4f, 0, -0.6f), open(-4, 0, 3);
+    auto shaded = [&](glm::vec3 at) {
+        auto px = gl.renderer->readPixels(kWidth, kHeight);
+        return brightness(gl.pixel(px, onScreen(engine, at))) < brightness(gl.pixel(px, onScreen(engine, open))) * 0.8f;
+    };
+    ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
+    SceneStats first = gl.renderer->sceneStats();
+    ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
+    SceneStats kept = gl.renderer->sceneStats();
+    EXPECT_EQ(kept.shadowCasters, first.shadowCasters);
+    EXPECT_EQ(kept.drawCalls, first.drawCalls - 1) << "the one caster draw is skipped";
+    EXPECT_TRUE(shaded(besideBox));
+    engine.find("/Box")->setPosition(Vec3(-3, 1, 0));
+    engine.frame(1.0 / 60.0);
+    ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(gl.renderer->sceneStats().drawCalls, first.drawCalls);
+    EXPECT_TRUE(shaded(besideMoved));
+    EXPECT_FALSE(shaded(besideBox));
+    engine.shutdown(false);
+}
+
 TEST_F(SceneRender, TheSceneIsDrawnAtTheQualitysShareOfTheWindowAndTheBoxStaysWhereItIs) {
     GlContext gl;
     ASSERT_TRUE(gl.open(GlslTarget::Es300)) << gl.why();
