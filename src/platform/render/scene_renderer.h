@@ -7,6 +7,7 @@
 // The quality setting ("Quality" in the settings store) chooses the shadows and occlusion.
 // Meshes outside the view are skipped (they still cast shadows); the rest go to the GPU as
 // instances, one draw per run of neighbours sharing mesh and texture, as do the shadow casters.
+// The shadow map is drawn again only when the sun's box or one of its casters changes.
 #include <map>
 #include <memory>
 #include <string>
