@@ -1,6 +1,7 @@
 #include "platform/render/scene_renderer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 
 #include <glm/gtc/type_ptr.hpp>
@@ -197,6 +198,7 @@ constexpr float kShadowReachUp = 60;    // metres toward the sun for casters abo
 constexpr float kSmokeDrift = 0.9f;     // m/s^2 pushing smoke and dust away from the camera
 constexpr GLuint kModelAttrib = 3;      // the instance's model matrix: first column; the others follow
 constexpr GLuint kInstanceAttribEnd = 13;  // past the instance's last attribute (normal matrix, colour, uv, surface)
+constexpr int kSettleFrames = 30;       // drawn frames a shadow caster stays put before it counts as still
 constexpr float kBatchBand = 6;         // metres: opaque meshes are drawn band by band from the eye, batched within a band
 
 } // namespace
@@ -506,8 +508,7 @@ void SceneRenderer::draw(Engine& engine, float aspect, float dt) {
 
 void SceneRenderer::drawShadowCasters(const std::vector<DrawItem>& items, size_t opaque, const glm::mat4& lightViewProj) {
     // Every opaque mesh but the ground planes (nothing stands below them) that is within the
-    // shadowed part of the view and inside the sun's box, grouped by mesh: one matrix upload for
-    // all, one draw per mesh.
+    // shadowed part of the view and inside the sun's box.
     ViewFrustum sunBox(lightViewProj);
     std::vector<const DrawItem*> casters;
     for (size_t i = 0; i < opaque; ++i) {
@@ -521,25 +522,53 @@ void SceneRenderer::drawShadowCasters(const std::vector<DrawItem>& items, size_t
         if (a->renderer->mesh != b->renderer->mesh) return a->renderer->mesh < b->renderer->mesh;
         return std::less<const MeshRenderer*>()(a->renderer, b->renderer);
     });
-    ShadowCasterSet set;
-    set.lightViewProj = lightViewProj;
-    set.mapSize = shadowMap_.size();
-    for (const DrawItem* c : casters) {
-        set.matrices.push_back(c->renderer->node().localToWorld());
-        if (set.runs.empty() || set.runs.back().first != c->renderer->mesh) set.runs.emplace_back(c->renderer->mesh, 0);
-        ++set.runs.back().second;
-    }
     stats_.shadowCasters = static_cast<int>(casters.size());
-    // The same casters where they were, seen through the same box: the map already holds them.
-    if (set == drawnCasters_) return;
 
-    // Both faces, pushed back a little so lit faces do not shadow themselves.
-    shadowMap_.begin();
+    // Still casters (unmoved for a while) and moving ones, each layer drawn only when its set
+    // changes; the moving layer is a copy of the still one with the moving casters over it.
+    ++casterFrame_;
+    ShadowCasterSet still, moving;
+    still.lightViewProj = moving.lightViewProj = lightViewProj;
+    still.mapSize = moving.mapSize = shadowMap_.size();
+    for (const DrawItem* c : casters) {
+        const glm::mat4& m = c->renderer->node().localToWorld();
+        CasterHistory& h = casterHistory_[reinterpret_cast<std::uintptr_t>(c->renderer)];
+        h.stillFrames = h.seen && h.matrix == m ? h.stillFrames + 1 : 0;
+        h.matrix = m;
+        h.seen = casterFrame_;
+        (h.stillFrames >= kSettleFrames ? still : moving).add(c->renderer->mesh, m);
+    }
+    std::erase_if(casterHistory_, [this](const auto& entry) { return entry.second.seen != casterFrame_; });
+    bool stillDrawn = false;
+    if (still != drawnStill_) {
+        drawCasterLayer(still, false);
+        drawnStill_ = std::move(still);
+        stillDrawn = true;
+    }
+    if (moving.matrices.empty()) {
+        // Nothing moves: the still layer is the map (it was sampled already if it was kept).
+        if (!stillDrawn && !drawnMoving_.matrices.empty()) drawCasterLayer(moving, true);
+    } else if (stillDrawn || moving != drawnMoving_) {
+        drawCasterLayer(moving, true);
+    }
+    drawnMoving_ = std::move(moving);
+}
+
+void SceneRenderer::ShadowCasterSet::add(const std::string& mesh, const glm::mat4& model) {
+    matrices.push_back(model);
+    if (runs.empty() || runs.back().first != mesh) runs.emplace_back(mesh, 0);
+    ++runs.back().second;
+}
+
+void SceneRenderer::drawCasterLayer(const ShadowCasterSet& set, bool moving) {
+    // Both faces, pushed back a little so lit faces do not shadow themselves; one matrix upload
+    // for the set, one instanced draw per mesh.
+    shadowMap_.begin(moving);
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(3.f, 4.f);
     depthProgram_.use();
-    glUniformMatrix4fv(depthProgram_.uniform("u_lightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    glUniformMatrix4fv(depthProgram_.uniform("u_lightViewProj"), 1, GL_FALSE, glm::value_ptr(set.lightViewProj));
     glBindBuffer(GL_ARRAY_BUFFER, casterMatrixVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(set.matrices.size() * sizeof(glm::mat4)), set.matrices.data(), GL_STREAM_DRAW);
     size_t first = 0;
@@ -557,7 +586,6 @@ void SceneRenderer::drawShadowCasters(const std::vector<DrawItem>& items, size_t
     glBindVertexArray(0);
     glDisable(GL_POLYGON_OFFSET_FILL);
     shadowMap_.end();
-    drawnCasters_ = std::move(set);
 }
 
 void SceneRenderer::buildSkyDome() {

@@ -13,39 +13,47 @@ namespace gw {
 ShadowMap::~ShadowMap() { release(); }
 
 void ShadowMap::release() {
-    if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
-    if (texture_) glDeleteTextures(1, &texture_);
-    framebuffer_ = texture_ = 0;
+    for (Layer& l : layers_) {
+        if (l.framebuffer) glDeleteFramebuffers(1, &l.framebuffer);
+        if (l.texture) glDeleteTextures(1, &l.texture);
+        l = Layer{};
+    }
     size_ = 0;
+    sampled_ = 0;
 }
 
 bool ShadowMap::resize(int size, bool filtered) {
-    if (size == size_ && texture_) {
-        if (filtered != filtered_) {
-            glBindTexture(GL_TEXTURE_2D, texture_);
-            setFilter(filtered);
-        }
+    if (size == size_ && sampled_) {
+        if (filtered != filtered_)
+            for (Layer& l : layers_) {
+                glBindTexture(GL_TEXTURE_2D, l.texture);
+                setFilter(filtered);
+            }
         return true;
     }
     release();
-    glGenTextures(1, &texture_);
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    setLinearClampFiltering();
-    setFilter(filtered);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     GLint previous = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
-    glGenFramebuffers(1, &framebuffer_);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture_, 0);
-    const GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
-    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    bool complete = true;
+    for (Layer& l : layers_) {
+        glGenTextures(1, &l.texture);
+        glBindTexture(GL_TEXTURE_2D, l.texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        setLinearClampFiltering();
+        setFilter(filtered);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &l.framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, l.framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, l.texture, 0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     size_ = size;
+    sampled_ = layers_[kStill].texture;
     if (!complete) release();
     return complete;
 }
@@ -98,14 +106,22 @@ glm::mat4 ShadowMap::fit(const CameraView& view, float aspect, const glm::vec3& 
     return glm::orthoRH_NO(lo.x, hi.x, lo.y, hi.y, nearZ, farZ) * lightView;
 }
 
-void ShadowMap::begin() {
+void ShadowMap::begin(bool moving) {
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previousFramebuffer_);
     glGetIntegerv(GL_VIEWPORT, previousViewport_);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    glViewport(0, 0, size_, size_);
-    glDepthMask(GL_TRUE);
+    drawing_ = moving ? kMoving : kStill;
     glDisable(GL_SCISSOR_TEST);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    glDepthMask(GL_TRUE);
+    glBindFramebuffer(GL_FRAMEBUFFER, layers_[drawing_].framebuffer);
+    glViewport(0, 0, size_, size_);
+    if (moving) {
+        // The moving casters go over a copy of the still ones.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, layers_[kStill].framebuffer);
+        glBlitFramebuffer(0, 0, size_, size_, 0, 0, size_, size_, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, layers_[kMoving].framebuffer);
+    } else {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
     glEnable(GL_SCISSOR_TEST);
     glScissor(1, 1, std::max(0, size_ - 2), std::max(0, size_ - 2));
 }
@@ -114,6 +130,7 @@ void ShadowMap::end() {
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer_));
     glViewport(previousViewport_[0], previousViewport_[1], previousViewport_[2], previousViewport_[3]);
+    sampled_ = layers_[drawing_].texture;
 }
 
 } // namespace gw

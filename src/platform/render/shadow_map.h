@@ -5,6 +5,8 @@
 // WebGL2 have both: a DEPTH_COMPONENT24 texture with compare mode, linear or nearest filtered).
 // Casters never reach the map's outermost ring of texels, which keeps the cleared far depth:
 // with edge clamping, a lookup outside the map reads "lit" without a test in the shader.
+// The map has two layers: the still casters alone, drawn again only when they or the box
+// change, and a copy of it with the moving casters drawn over it each frame they move.
 #include <glm/glm.hpp>
 
 #include "platform/render/gl_program.h"
@@ -31,11 +33,13 @@ public:
     // outside the view (a crane's jib), snapped to whole texels so edges do not crawl, its size
     // and depth to coarse steps so a still view gives the very same box frame after frame.
     glm::mat4 fit(const CameraView& view, float aspect, const glm::vec3& sunDirection, float range, float reachUp);
-    // Binds the map as the target (viewport, cleared depth, and a scissor that keeps the border
-    // ring clear); end() gives back the previous framebuffer and viewport, scissor off.
-    void begin();
+    // Binds a layer as the target (viewport, a scissor that keeps the border ring clear): the
+    // still layer cleared, or the moving layer holding a copy of the still one. end() gives back
+    // the previous framebuffer and viewport, scissor off, and makes the layer the one sampled.
+    void begin(bool moving);
     void end();
-    GLuint texture() const { return texture_; }
+    // The layer drawn last: what the scene's lookups read.
+    GLuint texture() const { return sampled_; }
     // Of the last fit: metres from the box's near to its far side, and metres per texel.
     float depthRange() const { return depthRange_; }
     float texelMetres() const { return texelMetres_; }
@@ -43,10 +47,14 @@ public:
 private:
     void release();
     void setFilter(bool filtered);
+    struct Layer { GLuint texture = 0, framebuffer = 0; };
+    static constexpr int kStill = 0, kMoving = 1;
+    Layer layers_[2];
+    int drawing_ = kStill;
+    GLuint sampled_ = 0;
     int size_ = 0;
     bool filtered_ = true;
     float depthRange_ = 1, texelMetres_ = 0;
-    GLuint texture_ = 0, framebuffer_ = 0;
     GLint previousFramebuffer_ = 0;
     GLint previousViewport_[4] = {0, 0, 0, 0};
 };
