@@ -22,7 +22,7 @@ public:
     ShadowMap(const ShadowMap&) = delete;
     ShadowMap& operator=(const ShadowMap&) = delete;
 
-    // Makes (or remakes at a new size) the depth texture and its framebuffer; false if the
+    // Makes (or remakes at a new size) both layers' depth textures and framebuffers; false if a
     // framebuffer is incomplete. Filtered: each lookup blends the comparisons of the four nearest
     // texels (soft edges, four times the reads); otherwise one comparison of the nearest texel.
     bool resize(int size, bool filtered);
