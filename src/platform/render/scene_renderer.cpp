@@ -526,10 +526,11 @@ void SceneRenderer::drawShadowCasters(const std::vector<DrawItem>& items, size_t
 
     // Still casters (unmoved for a while) and moving ones, each layer drawn only when its set
     // changes; the moving layer is a copy of the still one with the moving casters over it.
+    // While the box itself moves all casters share the still layer.
     ++casterFrame_;
-    ShadowCasterSet still, moving;
-    still.lightViewProj = moving.lightViewProj = lightViewProj;
-    still.mapSize = moving.mapSize = shadowMap_.size();
+    ShadowCasterSet still, moving, all;
+    still.lightViewProj = moving.lightViewProj = all.lightViewProj = lightViewProj;
+    still.mapSize = moving.mapSize = all.mapSize = shadowMap_.size();
     for (const DrawItem* c : casters) {
         const glm::mat4& m = c->renderer->node().localToWorld();
         CasterHistory& h = casterHistory_[reinterpret_cast<std::uintptr_t>(c->renderer)];
@@ -537,8 +538,18 @@ void SceneRenderer::drawShadowCasters(const std::vector<DrawItem>& items, size_t
         h.matrix = m;
         h.seen = casterFrame_;
         (h.stillFrames >= kSettleFrames ? still : moving).add(c->renderer->mesh, m);
+        all.add(c->renderer->mesh, m);
     }
     std::erase_if(casterHistory_, [this](const auto& entry) { return entry.second.seen != casterFrame_; });
+    // The still layer alone holds just these casters: nothing to draw.
+    if (drawnMoving_.matrices.empty() && all == drawnStill_) return;
+    if (all.lightViewProj != drawnStill_.lightViewProj || all.mapSize != drawnStill_.mapSize) {
+        // A new box: nothing can be kept, so every caster goes into one layer without a copy.
+        drawCasterLayer(all, false);
+        drawnStill_ = std::move(all);
+        drawnMoving_ = ShadowCasterSet{};
+        return;
+    }
     bool stillDrawn = false;
     if (still != drawnStill_) {
         drawCasterLayer(still, false);
