@@ -11,6 +11,7 @@ inline constexpr const char* kQualityKey = "Quality";
 struct RenderLook {
     bool shadows = true;
     bool softShadows = true;          // four filtered taps (soft edges) instead of one
+    bool filteredShadows = true;      // a tap blends four texels' comparisons; else the nearest one's
     int shadowSize = 2048;            // texels along each side of the shadow map
     float occlusion = 1;              // strength of the darkening where parts meet the ground
     float sceneScale = 1;             // the 3D scene's pixels per window pixel along each side (the UI's stay 1)
@@ -21,8 +22,8 @@ struct RenderLook {
 // so medium keeps the full, sharp picture.
 inline RenderLook renderLook(RenderQuality quality) {
     switch (quality) {
-    case RenderQuality::Low: return {false, false, 0, 0.f, 0.6f};
-    case RenderQuality::Medium: return {true, false, 1024, 0.6f, 1.f};
+    case RenderQuality::Low: return {false, false, false, 0, 0.f, 0.6f};
+    case RenderQuality::Medium: return {true, false, false, 1024, 0.6f, 1.f};
     case RenderQuality::High: break;
     }
     return {};

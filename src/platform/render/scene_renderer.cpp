@@ -1,6 +1,8 @@
 #include "platform/render/scene_renderer.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -40,31 +42,33 @@ uniform vec3 u_groundColor;
 uniform vec3 u_eye;
 uniform float u_fogDensity;
 uniform float u_shadowBias;
+// The lit terms come out already faded by the fog; the fragment stage adds the fog colour.
 out vec3 v_ambient;     // both times the colour
 out vec3 v_sun;
 out vec2 v_spec;        // highlight (times the sun colour in the fragment stage), alpha
 out vec2 v_uv;
-out float v_fog;
+out float v_fog;        // share of the fog colour
 out highp vec3 v_shadow;
 void main() {
     vec4 world = a_model * vec4(a_pos, 1.0);
     vec3 n = normalize(a_normalMat * a_normal);
     float occlusion = a_surface.x;
+    float d = length(world.xyz - u_eye) * u_fogDensity;
+    v_fog = clamp(1.0 - exp(-d * d), 0.0, 1.0);
+    float clear = 1.0 - v_fog;
     float up = n.y * 0.5 + 0.5;
     vec3 ambient = mix(u_groundColor * 0.8, u_skyColor, up) * 0.48;
     // Sunlight bounced off the ground reaches faces turned down.
     ambient += u_groundColor * u_sunColor * max(-n.y, 0.0) * 0.18;
     float lift = clamp(world.y * 0.8, 0.0, 1.0);
     ambient *= 1.0 - occlusion * (1.0 - lift) * 0.55;
-    v_ambient = ambient * a_color.rgb;
+    v_ambient = ambient * a_color.rgb * clear;
     float sun = max(dot(n, u_sunDir), 0.0);
-    v_sun = u_sunColor * a_color.rgb * (sun * 0.9 * (1.0 - occlusion * (1.0 - lift) * 0.2));
+    v_sun = u_sunColor * a_color.rgb * (sun * 0.9 * (1.0 - occlusion * (1.0 - lift) * 0.2) * clear);
     vec3 view = normalize(u_eye - world.xyz);
     float h = max(dot(n, normalize(view + u_sunDir)), 0.0);
     float h2 = h * h, h4 = h2 * h2, h8 = h4 * h4;
-    v_spec = vec2(h8 * h8 * a_surface.y * step(0.0, sun), a_color.a);
-    float d = length(world.xyz - u_eye) * u_fogDensity;
-    v_fog = clamp(1.0 - exp(-d * d), 0.0, 1.0);
+    v_spec = vec2(h8 * h8 * a_surface.y * step(0.0, sun) * clear, a_color.a);
     v_uv = a_uv * a_uvTransform.xy + a_uvTransform.zw;
     vec4 light = u_lightViewProj * world;
     v_shadow = light.xyz * 0.5 + 0.5 - vec3(0.0, 0.0, u_shadowBias);
@@ -85,8 +89,9 @@ uniform vec3 u_highlight;    // the sun colour
 #if defined(SHADOWS)
 uniform highp sampler2DShadow u_shadowMap;
 uniform float u_shadowTexel;
+// No test for lookups outside the map: its border ring holds the far depth, and edge clamping
+// reads it for them (a branch would cost both of its sides on a SIMD software renderer).
 float sunVisible() {
-    if (v_shadow.x <= 0.0 || v_shadow.x >= 1.0 || v_shadow.y <= 0.0 || v_shadow.y >= 1.0 || v_shadow.z >= 1.0) return 1.0;
 #if defined(SOFT_SHADOWS)
     float t = u_shadowTexel * 0.9;
     return 0.25 * (texture(u_shadowMap, v_shadow + vec3(-t, -t, 0.0)) + texture(u_shadowMap, v_shadow + vec3(t, -t, 0.0)) +
@@ -106,8 +111,8 @@ void main() {
 #else
     vec3 color = v_ambient + v_sun * lit;
 #endif
-    color += u_highlight * (v_spec.x * lit);
-    fragColor = vec4(mix(color, u_fogColor, v_fog), v_spec.y);
+    color += u_highlight * (v_spec.x * lit) + u_fogColor * v_fog;
+    fragColor = vec4(color, v_spec.y);
 }
 )";
 
@@ -193,6 +198,7 @@ constexpr float kShadowReachUp = 60;    // metres toward the sun for casters abo
 constexpr float kSmokeDrift = 0.9f;     // m/s^2 pushing smoke and dust away from the camera
 constexpr GLuint kModelAttrib = 3;      // the instance's model matrix: first column; the others follow
 constexpr GLuint kInstanceAttribEnd = 13;  // past the instance's last attribute (normal matrix, colour, uv, surface)
+constexpr int kSettleFrames = 30;       // drawn frames a shadow caster stays put before it counts as still
 constexpr float kBatchBand = 6;         // metres: opaque meshes are drawn band by band from the eye, batched within a band
 
 } // namespace
@@ -395,7 +401,7 @@ void SceneRenderer::draw(Engine& engine, float aspect, float dt) {
     glm::mat4 lightViewProj(1.f);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    if (look.shadows && shadowMap_.resize(look.shadowSize)) {
+    if (look.shadows && shadowMap_.resize(look.shadowSize, look.filteredShadows)) {
         shadowMode = look.softShadows ? 2 : 1;
         lightViewProj = shadowMap_.fit(view, aspect, sky.sunDirection, kShadowRange, kShadowReachUp);
         drawShadowCasters(items, opaque, lightViewProj);
@@ -404,10 +410,10 @@ void SceneRenderer::draw(Engine& engine, float aspect, float dt) {
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);
-    for (auto& row : meshPrograms_)
-        for (GlProgram& prog : row) {
-            GlProgram* p = &prog;
-            if (items.empty() || p != &row[shadowMode]) continue;   // programs are built on first use: only this frame's
+    // Only the programs this frame draws with get their uniforms (a program is built on first use).
+    if (!items.empty())
+        for (auto& row : meshPrograms_) {
+            GlProgram* p = &row[shadowMode];
             p->use();
             glUniformMatrix4fv(p->uniform("u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
             glUniformMatrix4fv(p->uniform("u_lightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
@@ -502,43 +508,92 @@ void SceneRenderer::draw(Engine& engine, float aspect, float dt) {
 }
 
 void SceneRenderer::drawShadowCasters(const std::vector<DrawItem>& items, size_t opaque, const glm::mat4& lightViewProj) {
-    // Every opaque mesh within the shadowed part of the view but the ground planes (nothing
-    // stands below them), both faces, pushed back a little so lit faces do not shadow themselves.
-    shadowMap_.begin();
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(3.f, 4.f);
-    // Casters grouped by mesh: one matrix upload for all, one draw per mesh.
+    // Every opaque mesh but the ground planes (nothing stands below them) that is within the
+    // shadowed part of the view and inside the sun's box.
+    ViewFrustum sunBox(lightViewProj);
     std::vector<const DrawItem*> casters;
     for (size_t i = 0; i < opaque; ++i) {
         const DrawItem& item = items[i];
         if (item.renderer->mesh == "plane" || item.distance - item.radius > kShadowRange) continue;
+        if (!sunBox.mayContain(item.renderer->node().position(), item.radius)) continue;
         casters.push_back(&item);
     }
-    if (!casters.empty()) {   // the program is built on its first use: not for a frame without casters
-        depthProgram_.use();
-        glUniformMatrix4fv(depthProgram_.uniform("u_lightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    // By mesh, then by renderer: the same casters come in the same order every frame.
+    std::sort(casters.begin(), casters.end(), [](const DrawItem* a, const DrawItem* b) {
+        if (a->renderer->mesh != b->renderer->mesh) return a->renderer->mesh < b->renderer->mesh;
+        return std::less<const MeshRenderer*>()(a->renderer, b->renderer);
+    });
+    stats_.shadowCasters = static_cast<int>(casters.size());
+
+    // Still casters (unmoved for a while) and moving ones, each layer drawn only when its set
+    // changes; the moving layer is a copy of the still one with the moving casters over it.
+    // While the box itself moves all casters share the still layer.
+    ++casterFrame_;
+    ShadowCasterSet still, moving, all;
+    still.lightViewProj = moving.lightViewProj = all.lightViewProj = lightViewProj;
+    still.mapSize = moving.mapSize = all.mapSize = shadowMap_.size();
+    for (const DrawItem* c : casters) {
+        const glm::mat4& m = c->renderer->node().localToWorld();
+        CasterHistory& h = casterHistory_[reinterpret_cast<std::uintptr_t>(c->renderer)];
+        h.stillFrames = h.seen && h.matrix == m ? h.stillFrames + 1 : 0;
+        h.matrix = m;
+        h.seen = casterFrame_;
+        (h.stillFrames >= kSettleFrames ? still : moving).add(c->renderer->mesh, m);
+        all.add(c->renderer->mesh, m);
     }
-    std::stable_sort(casters.begin(), casters.end(),
-                     [](const DrawItem* a, const DrawItem* b) { return a->renderer->mesh < b->renderer->mesh; });
-    casterMatrices_.clear();
-    for (const DrawItem* c : casters) casterMatrices_.push_back(c->renderer->node().localToWorld());
+    std::erase_if(casterHistory_, [this](const auto& entry) { return entry.second.seen != casterFrame_; });
+    // The still layer alone holds just these casters: nothing to draw.
+    if (drawnMoving_.matrices.empty() && all == drawnStill_) return;
+    if (all.lightViewProj != drawnStill_.lightViewProj || all.mapSize != drawnStill_.mapSize) {
+        // A new box: nothing can be kept, so every caster goes into one layer without a copy.
+        drawCasterLayer(all, false);
+        drawnStill_ = std::move(all);
+        drawnMoving_ = ShadowCasterSet{};
+        return;
+    }
+    bool stillDrawn = false;
+    if (still != drawnStill_) {
+        drawCasterLayer(still, false);
+        drawnStill_ = std::move(still);
+        stillDrawn = true;
+    }
+    if (moving.matrices.empty()) {
+        // Nothing moves: the still layer is the map (it was sampled already if it was kept).
+        if (!stillDrawn && !drawnMoving_.matrices.empty()) drawCasterLayer(moving, true);
+    } else if (stillDrawn || moving != drawnMoving_) {
+        drawCasterLayer(moving, true);
+    }
+    drawnMoving_ = std::move(moving);
+}
+
+void SceneRenderer::ShadowCasterSet::add(const std::string& mesh, const glm::mat4& model) {
+    matrices.push_back(model);
+    if (runs.empty() || runs.back().first != mesh) runs.emplace_back(mesh, 0);
+    ++runs.back().second;
+}
+
+void SceneRenderer::drawCasterLayer(const ShadowCasterSet& set, bool moving) {
+    // Both faces, pushed back a little so lit faces do not shadow themselves; one matrix upload
+    // for the set, one instanced draw per mesh.
+    shadowMap_.begin(moving);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(3.f, 4.f);
+    depthProgram_.use();
+    glUniformMatrix4fv(depthProgram_.uniform("u_lightViewProj"), 1, GL_FALSE, glm::value_ptr(set.lightViewProj));
     glBindBuffer(GL_ARRAY_BUFFER, casterMatrixVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(casterMatrices_.size() * sizeof(glm::mat4)), casterMatrices_.data(), GL_STREAM_DRAW);
-    for (size_t first = 0; first < casters.size();) {
-        const std::string& name = casters[first]->renderer->mesh;
-        size_t end = first;
-        while (end < casters.size() && casters[end]->renderer->mesh == name) ++end;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(set.matrices.size() * sizeof(glm::mat4)), set.matrices.data(), GL_STREAM_DRAW);
+    size_t first = 0;
+    for (const auto& [name, count] : set.runs) {
         const GpuMesh& m = mesh(name);
         glBindVertexArray(m.casterVao);
         glBindBuffer(GL_ARRAY_BUFFER, casterMatrixVbo_);
         for (GLuint c = 0; c < 4; ++c)
             glVertexAttribPointer(kModelAttrib + c, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
                                   reinterpret_cast<void*>(first * sizeof(glm::mat4) + c * sizeof(glm::vec4)));
-        glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(end - first));
-        stats_.shadowCasters += static_cast<int>(end - first);
+        glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(count));
         ++stats_.drawCalls;
-        first = end;
+        first += count;
     }
     glBindVertexArray(0);
     glDisable(GL_POLYGON_OFFSET_FILL);

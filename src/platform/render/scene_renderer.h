@@ -7,9 +7,13 @@
 // The quality setting ("Quality" in the settings store) chooses the shadows and occlusion.
 // Meshes outside the view are skipped (they still cast shadows); the rest go to the GPU as
 // instances, one draw per run of neighbours sharing mesh and texture, as do the shadow casters.
+// The shadow map is drawn again only when the sun's box or one of its casters changes, and then
+// only the layer that changed: the casters that stay put are kept apart from those that move.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -30,7 +34,7 @@ struct SceneStats {
     int drawCalls = 0;
     int triangles = 0;
     int particles = 0;
-    int shadowCasters = 0;             // meshes drawn into the shadow map
+    int shadowCasters = 0;             // meshes the shadow map holds (drawn this frame or kept from the last)
 };
 
 class SceneRenderer {
@@ -78,8 +82,24 @@ private:
     std::map<std::string, GLuint> textures_;
     GpuMesh sky_;                       // the sky dome
     GLuint particleVao_ = 0, particleVbo_ = 0;
-    GLuint casterMatrixVbo_ = 0;        // this frame's shadow caster model matrices, by mesh
-    std::vector<glm::mat4> casterMatrices_;
+    // What a layer of the shadow map holds: the sun's box and the casters' model matrices, by
+    // runs of one mesh. A frame with the same set draws nothing into the layer.
+    struct ShadowCasterSet {
+        glm::mat4 lightViewProj{0.f};
+        int mapSize = 0;
+        std::vector<glm::mat4> matrices;
+        std::vector<std::pair<std::string, size_t>> runs;   // mesh, casters of it
+        void add(const std::string& mesh, const glm::mat4& model);
+        bool operator==(const ShadowCasterSet&) const = default;
+    };
+    // How long a caster has stayed put, keyed by its renderer's address (an identity only,
+    // never followed: a new renderer at an old address just starts as moving).
+    struct CasterHistory { glm::mat4 matrix{0.f}; int stillFrames = 0; unsigned seen = 0; };
+    void drawCasterLayer(const ShadowCasterSet& set, bool moving);
+    GLuint casterMatrixVbo_ = 0;        // the shadow casters' model matrices, by mesh
+    ShadowCasterSet drawnStill_, drawnMoving_;
+    std::unordered_map<std::uintptr_t, CasterHistory> casterHistory_;
+    unsigned casterFrame_ = 0;          // frames that drew shadows
     GLuint instanceVbo_ = 0;            // this frame's mesh instances, in drawing order
     std::vector<MeshInstance> instances_;
     ParticleField particles_;

@@ -13,34 +13,57 @@ namespace gw {
 ShadowMap::~ShadowMap() { release(); }
 
 void ShadowMap::release() {
-    if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
-    if (texture_) glDeleteTextures(1, &texture_);
-    framebuffer_ = texture_ = 0;
+    for (Layer& l : layers_) {
+        if (l.framebuffer) glDeleteFramebuffers(1, &l.framebuffer);
+        if (l.texture) glDeleteTextures(1, &l.texture);
+        l = Layer{};
+    }
     size_ = 0;
+    sampled_ = 0;
 }
 
-bool ShadowMap::resize(int size) {
-    if (size == size_ && texture_) return true;
+bool ShadowMap::resize(int size, bool filtered) {
+    if (size == size_ && sampled_) {
+        if (filtered != filtered_)
+            for (Layer& l : layers_) {
+                glBindTexture(GL_TEXTURE_2D, l.texture);
+                setFilter(filtered);
+            }
+        return true;
+    }
     release();
-    glGenTextures(1, &texture_);
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    setLinearClampFiltering();
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     GLint previous = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
-    glGenFramebuffers(1, &framebuffer_);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture_, 0);
-    const GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
-    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    bool complete = true;
+    for (Layer& l : layers_) {
+        glGenTextures(1, &l.texture);
+        glBindTexture(GL_TEXTURE_2D, l.texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        setLinearClampFiltering();
+        setFilter(filtered);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &l.framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, l.framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, l.texture, 0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     size_ = size;
+    sampled_ = layers_[kStill].texture;
     if (!complete) release();
     return complete;
+}
+
+void ShadowMap::setFilter(bool filtered) {
+    // The bound texture's filter; edge clamping stays as set at creation.
+    const GLint filter = filtered ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    filtered_ = filtered;
 }
 
 glm::mat4 ShadowMap::fit(const CameraView& view, float aspect, const glm::vec3& sunDirection, float range, float reachUp) {
@@ -61,13 +84,21 @@ glm::mat4 ShadowMap::fit(const CameraView& view, float aspect, const glm::vec3& 
         lo = glm::min(lo, p);
         hi = glm::max(hi, p);
     }
-    float texel = std::max(hi.x - lo.x, hi.y - lo.y) / float(std::max(1, size_));
+    // The box's side in steps of 1/8 of an octave and its depth in whole steps, so that a view
+    // that stays put (or turns a little) keeps the same box and the map can be kept. Two texels
+    // of margin each side hold the slice clear of the border ring.
+    const int usable = std::max(1, size_ - 4);
+    float extent = std::max(hi.x - lo.x, hi.y - lo.y);
+    float texel = extent > 0 ? std::exp2(std::ceil(std::log2(extent) * 8.f) / 8.f) / float(usable) : 0.f;
     if (texel > 0) {
-        lo.x = std::floor(lo.x / texel) * texel;
-        lo.y = std::floor(lo.y / texel) * texel;
+        lo.x = (std::floor(lo.x / texel) - 2.f) * texel;
+        lo.y = (std::floor(lo.y / texel) - 2.f) * texel;
         hi.x = lo.x + texel * float(size_);
         hi.y = lo.y + texel * float(size_);
     }
+    constexpr float kDepthStep = 4;   // metres
+    lo.z = std::floor(lo.z / kDepthStep) * kDepthStep;
+    hi.z = std::ceil(hi.z / kDepthStep) * kDepthStep;
     // Right-handed light view looks down -Z: nearer the sun = larger z.
     float nearZ = -(hi.z + reachUp), farZ = -lo.z + 1.f;
     depthRange_ = farZ - nearZ;
@@ -75,18 +106,31 @@ glm::mat4 ShadowMap::fit(const CameraView& view, float aspect, const glm::vec3& 
     return glm::orthoRH_NO(lo.x, hi.x, lo.y, hi.y, nearZ, farZ) * lightView;
 }
 
-void ShadowMap::begin() {
+void ShadowMap::begin(bool moving) {
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previousFramebuffer_);
     glGetIntegerv(GL_VIEWPORT, previousViewport_);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    glViewport(0, 0, size_, size_);
+    drawing_ = moving ? kMoving : kStill;
+    glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, layers_[drawing_].framebuffer);
+    glViewport(0, 0, size_, size_);
+    if (moving) {
+        // The moving casters go over a copy of the still ones.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, layers_[kStill].framebuffer);
+        glBlitFramebuffer(0, 0, size_, size_, 0, 0, size_, size_, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, layers_[kMoving].framebuffer);
+    } else {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(1, 1, std::max(0, size_ - 2), std::max(0, size_ - 2));
 }
 
 void ShadowMap::end() {
+    glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer_));
     glViewport(previousViewport_[0], previousViewport_[1], previousViewport_[2], previousViewport_[3]);
+    sampled_ = layers_[drawing_].texture;
 }
 
 } // namespace gw

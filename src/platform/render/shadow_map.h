@@ -2,7 +2,11 @@
 // The sun's shadow map: a depth texture seen from the sun, fitted each frame around the part of
 // the camera's view nearer than a range, so its texels are spent where the player looks. The
 // scene renderer draws the casters into it, then samples it with depth comparison (GLES 3.0 and
-// WebGL2 have both: a DEPTH_COMPONENT24 texture with compare mode, linear filtered).
+// WebGL2 have both: a DEPTH_COMPONENT24 texture with compare mode, linear or nearest filtered).
+// Casters never reach the map's outermost ring of texels, which keeps the cleared far depth:
+// with edge clamping, a lookup outside the map reads "lit" without a test in the shader.
+// The map has two layers: the still casters alone, drawn again only when they or the box
+// change, and a copy of it with the moving casters drawn over it each frame they move.
 #include <glm/glm.hpp>
 
 #include "platform/render/gl_program.h"
@@ -18,28 +22,39 @@ public:
     ShadowMap(const ShadowMap&) = delete;
     ShadowMap& operator=(const ShadowMap&) = delete;
 
-    // Makes (or remakes at a new size) the depth texture and its framebuffer; false if the
-    // framebuffer is incomplete.
-    bool resize(int size);
+    // Makes (or remakes at a new size) both layers' depth textures and framebuffers; false if a
+    // framebuffer is incomplete. Filtered: each lookup blends the comparisons of the four nearest
+    // texels (soft edges, four times the reads); otherwise one comparison of the nearest texel.
+    bool resize(int size, bool filtered);
     int size() const { return size_; }
+    bool filtered() const { return filtered_; }
     // The sun's view-projection for this frame: an orthographic box around the view's slice
     // from the eye to `range` metres, reaching `reachUp` metres toward the sun for casters
-    // outside the view (a crane's jib), snapped to whole texels so edges do not crawl.
+    // outside the view (a crane's jib), snapped to whole texels so edges do not crawl, its size
+    // and depth to coarse steps so a still view gives the very same box frame after frame.
     glm::mat4 fit(const CameraView& view, float aspect, const glm::vec3& sunDirection, float range, float reachUp);
-    // Binds the map as the target (viewport and cleared depth); end() gives back the previous
-    // framebuffer and viewport.
-    void begin();
+    // Binds a layer as the target (viewport, a scissor that keeps the border ring clear): the
+    // still layer cleared, or the moving layer holding a copy of the still one. end() gives back
+    // the previous framebuffer and viewport, scissor off, and makes the layer the one sampled.
+    void begin(bool moving);
     void end();
-    GLuint texture() const { return texture_; }
+    // The layer drawn last: what the scene's lookups read.
+    GLuint texture() const { return sampled_; }
     // Of the last fit: metres from the box's near to its far side, and metres per texel.
     float depthRange() const { return depthRange_; }
     float texelMetres() const { return texelMetres_; }
 
 private:
     void release();
+    void setFilter(bool filtered);
+    struct Layer { GLuint texture = 0, framebuffer = 0; };
+    static constexpr int kStill = 0, kMoving = 1;
+    Layer layers_[2];
+    int drawing_ = kStill;
+    GLuint sampled_ = 0;
     int size_ = 0;
+    bool filtered_ = true;
     float depthRange_ = 1, texelMetres_ = 0;
-    GLuint texture_ = 0, framebuffer_ = 0;
     GLint previousFramebuffer_ = 0;
     GLint previousViewport_[4] = {0, 0, 0, 0};
 };

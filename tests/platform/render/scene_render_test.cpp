@@ -147,6 +147,60 @@ TEST_F(SceneRender, TheSunsShadowFallsBesideTheBoxAwayFromTheSunAndNowhereElse) 
     engine.shutdown(false);
 }
 
+// The shadow map is kept while the view and the casters stay put, and drawn again as soon as
+// a caster moves: the shadow then follows the box, with none left where it was.
+TEST_F(SceneRender, AStillViewKeepsItsShadowMapAndAMovedCasterTakesItsShadowAlong) {
+    GlContext gl;
+    ASSERT_TRUE(gl.open(GlslTarget::Desktop330)) << gl.why();
+    Engine engine(registry);
+    ASSERT_TRUE(boot(engine, kShadowFixture, "Shadow", static_cast<int>(RenderQuality::Medium)));
+    const glm::vec3 besideBox(1.6f, 0, -0.6f), besideMoved(-1.4f, 0, -0.6f), open(-4, 0, 3);
+    auto shaded = [&](glm::vec3 at) {
+        auto px = gl.renderer->readPixels(kWidth, kHeight);
+        return brightness(gl.pixel(px, onScreen(engine, at))) < brightness(gl.pixel(px, onScreen(engine, open))) * 0.8f;
+    };
+    ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
+    SceneStats first = gl.renderer->sceneStats();
+    ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
+    SceneStats kept = gl.renderer->sceneStats();
+    EXPECT_EQ(kept.shadowCasters, first.shadowCasters);
+    EXPECT_EQ(kept.drawCalls, first.drawCalls - 1) << "the one caster draw is skipped";
+    EXPECT_TRUE(shaded(besideBox));
+    engine.find("/Box")->setPosition(Vec3(-3, 1, 0));
+    engine.frame(1.0 / 60.0);
+    ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(gl.renderer->sceneStats().drawCalls, first.drawCalls);
+    EXPECT_TRUE(shaded(besideMoved));
+    EXPECT_FALSE(shaded(besideBox));
+    engine.shutdown(false);
+}
+
+// A caster that has stayed put is kept in the map while a newcomer is drawn over it: the
+// newcomer costs its own draw only, and the settled box's shadow stays.
+TEST_F(SceneRender, ASettledCasterIsKeptWhileAMovingOneIsDrawnOverIt) {
+    GlContext gl;
+    ASSERT_TRUE(gl.open(GlslTarget::Es300)) << gl.why();
+    Engine engine(registry);
+    ASSERT_TRUE(boot(engine, kShadowFixture, "Shadow", static_cast<int>(RenderQuality::Medium)));
+    const glm::vec3 besideBox(1.6f, 0, -0.6f), open(-4, 0, 3);
+    for (int i = 0; i < 40; ++i) ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
+    const int settled = gl.renderer->sceneStats().drawCalls;
+    Node* post = engine.createNode("Post");
+    post->setPosition(Vec3(-2, 1, 2));
+    post->setLocalScale(Vec3(0.4f, 1, 0.4f));
+    post->add<MeshRenderer>()->mesh = "cylinder";
+    engine.frame(1.0 / 60.0);
+    ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(gl.renderer->sceneStats().shadowCasters, 2);
+    EXPECT_EQ(gl.renderer->sceneStats().drawCalls, settled + 2) << "the post's view draw and its caster draw";
+    auto px = gl.renderer->readPixels(kWidth, kHeight);
+    float lit = brightness(gl.pixel(px, onScreen(engine, open)));
+    EXPECT_LT(brightness(gl.pixel(px, onScreen(engine, besideBox))), lit * 0.8f);
+    // The post's own shadow: toward +X, -Z of it.
+    EXPECT_LT(brightness(gl.pixel(px, onScreen(engine, {-1.4f, 0, 1.7f}))), lit * 0.8f);
+    engine.shutdown(false);
+}
+
 TEST_F(SceneRender, TheSceneIsDrawnAtTheQualitysShareOfTheWindowAndTheBoxStaysWhereItIs) {
     GlContext gl;
     ASSERT_TRUE(gl.open(GlslTarget::Es300)) << gl.why();
