@@ -104,6 +104,13 @@ protected:
         glm::vec2 ndc = glm::vec2(c) / c.w;
         return {(ndc.x * 0.5f + 0.5f) * kWidth, (0.5f - ndc.y * 0.5f) * kHeight};
     }
+    // Whether a ground point of the last drawn frame is clearly darker than the open ground at
+    // (-4, 0, 3), far from every caster: it lies in a shadow.
+    static bool shaded(const GlContext& gl, Engine& engine, glm::vec3 at) {
+        auto px = gl.renderer->readPixels(kWidth, kHeight);
+        auto brightnessAt = [&](glm::vec3 p) { glm::vec3 c = gl.pixel(px, onScreen(engine, p)); return (c.x + c.y + c.z) / 3.f; };
+        return brightnessAt(at) < brightnessAt({-4, 0, 3}) * 0.8f;
+    }
     Registry registry;
     std::filesystem::path data;
 };
@@ -154,24 +161,20 @@ TEST_F(SceneRender, AStillViewKeepsItsShadowMapAndAMovedCasterTakesItsShadowAlon
     ASSERT_TRUE(gl.open(GlslTarget::Desktop330)) << gl.why();
     Engine engine(registry);
     ASSERT_TRUE(boot(engine, kShadowFixture, "Shadow", static_cast<int>(RenderQuality::Medium)));
-    const glm::vec3 besideBox(1.6f, 0, -0.6f), besideMoved(-1.4f, 0, -0.6f), open(-4, 0, 3);
-    auto shaded = [&](glm::vec3 at) {
-        auto px = gl.renderer->readPixels(kWidth, kHeight);
-        return brightness(gl.pixel(px, onScreen(engine, at))) < brightness(gl.pixel(px, onScreen(engine, open))) * 0.8f;
-    };
+    const glm::vec3 besideBox(1.6f, 0, -0.6f), besideMoved(-1.4f, 0, -0.6f);
     ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
     SceneStats first = gl.renderer->sceneStats();
     ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
     SceneStats kept = gl.renderer->sceneStats();
     EXPECT_EQ(kept.shadowCasters, first.shadowCasters);
     EXPECT_EQ(kept.drawCalls, first.drawCalls - 1) << "the one caster draw is skipped";
-    EXPECT_TRUE(shaded(besideBox));
+    EXPECT_TRUE(shaded(gl, engine, besideBox));
     engine.find("/Box")->setPosition(Vec3(-3, 1, 0));
     engine.frame(1.0 / 60.0);
     ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_EQ(gl.renderer->sceneStats().drawCalls, first.drawCalls);
-    EXPECT_TRUE(shaded(besideMoved));
-    EXPECT_FALSE(shaded(besideBox));
+    EXPECT_TRUE(shaded(gl, engine, besideMoved));
+    EXPECT_FALSE(shaded(gl, engine, besideBox));
     engine.shutdown(false);
 }
 
@@ -182,7 +185,7 @@ TEST_F(SceneRender, ASettledCasterIsKeptWhileAMovingOneIsDrawnOverIt) {
     ASSERT_TRUE(gl.open(GlslTarget::Es300)) << gl.why();
     Engine engine(registry);
     ASSERT_TRUE(boot(engine, kShadowFixture, "Shadow", static_cast<int>(RenderQuality::Medium)));
-    const glm::vec3 besideBox(1.6f, 0, -0.6f), open(-4, 0, 3);
+    const glm::vec3 besideBox(1.6f, 0, -0.6f);
     for (int i = 0; i < 40; ++i) ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
     const int settled = gl.renderer->sceneStats().drawCalls;
     Node* post = engine.createNode("Post");
@@ -193,11 +196,8 @@ TEST_F(SceneRender, ASettledCasterIsKeptWhileAMovingOneIsDrawnOverIt) {
     ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_EQ(gl.renderer->sceneStats().shadowCasters, 2);
     EXPECT_EQ(gl.renderer->sceneStats().drawCalls, settled + 2) << "the post's view draw and its caster draw";
-    auto px = gl.renderer->readPixels(kWidth, kHeight);
-    float lit = brightness(gl.pixel(px, onScreen(engine, open)));
-    EXPECT_LT(brightness(gl.pixel(px, onScreen(engine, besideBox))), lit * 0.8f);
-    // The post's own shadow: toward +X, -Z of it.
-    EXPECT_LT(brightness(gl.pixel(px, onScreen(engine, {-1.4f, 0, 1.7f}))), lit * 0.8f);
+    EXPECT_TRUE(shaded(gl, engine, besideBox));
+    EXPECT_TRUE(shaded(gl, engine, {-1.4f, 0, 1.7f})) << "the post's own shadow, toward +X, -Z of it";
     engine.shutdown(false);
 }
 
