@@ -10,6 +10,7 @@
 #include "platform/core/components.h"
 #include "platform/core/engine.h"
 #include "platform/render/mesh_data.h"
+#include "platform/render/mip_chain.h"
 #include "platform/render/procedural_textures.h"
 #include "platform/render/sky.h"
 #include "platform/render/view_frustum.h"
@@ -333,9 +334,7 @@ GLuint SceneRenderer::texture(const std::string& name) {
     GLuint t = 0;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    uploadMipmappedRgba(px, size);
     // Nearest texels from the nearest mip level: half the cost of filtering on a software
     // renderer, and the mip levels keep distant ground from sparkling.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
