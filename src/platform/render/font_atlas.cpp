@@ -86,18 +86,19 @@ bool FontAtlas::load(const std::filesystem::path& file, std::string* error) {
     for (char32_t cp : {U'\u2013', U'\u2014', U'\u2018', U'\u2019', U'\u201C', U'\u201D', U'\u2022', U'\u2026', U'\u20AC',
                         U'\u2190', U'\u2191', U'\u2192', U'\u2193', U'\u2713', U'\u2715'})
         if (stbtt_FindGlyphIndex(info, static_cast<int>(cp))) bake(cp);
-    // Two batches, every other glyph each; file_ and info_ stay as they are until both are done.
-    std::vector<char32_t> batches[2];
+    // One batch on one thread: start-up keeps the other core for the GL context and the shader
+    // compiles, and the batch is done long before the first frame's text. file_ and info_ stay
+    // as they are until it is.
+    std::vector<char32_t> batch;
     for (auto& [cp, place] : undrawn_)
-        if (cp < 127) batches[batches[0].size() > batches[1].size() ? 1 : 0].push_back(cp);
+        if (cp < 127) batch.push_back(cp);
 #ifndef __EMSCRIPTEN__   // the browser build has no threads: its glyphs are all drawn when asked for
     try {
-        for (auto& batch : batches)
-            ahead_.push_back(std::async(std::launch::async, [this, batch] {
-                std::map<char32_t, Field> fields;
-                for (char32_t cp : batch) fields[cp] = fieldOf(info_, scale_, cp);
-                return fields;
-            }));
+        ahead_.push_back(std::async(std::launch::async, [this, batch] {
+            std::map<char32_t, Field> fields;
+            for (char32_t cp : batch) fields[cp] = fieldOf(info_, scale_, cp);
+            return fields;
+        }));
     } catch (const std::system_error&) {
         // No thread to be had: the glyphs not in a batch are drawn when first asked for.
     }
