@@ -192,6 +192,9 @@ void main() {
 }
 )";
 
+// A mesh renderer's texture name draws a texture ("none" and no name draw the colour alone).
+bool isTextured(const std::string& name) { return name != "none" && !name.empty(); }
+
 void setVec3(const GlProgram& p, const char* name, const glm::vec3& v) { glUniform3fv(p.uniform(name), 1, glm::value_ptr(v)); }
 
 constexpr float kShadowRange = 70;      // metres of the view that get shadows
@@ -410,9 +413,15 @@ void SceneRenderer::draw(Engine& engine, float aspect, float dt) {
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);
     // Only the programs this frame draws with get their uniforms (a program is built on first use).
-    if (!items.empty())
-        for (auto& row : meshPrograms_) {
-            GlProgram* p = &row[shadowMode];
+    bool texturedRuns = false, untexturedRuns = false;
+    for (const DrawItem& item : items)
+        if (item.inView) (isTextured(item.texture) ? texturedRuns : untexturedRuns) = true;
+    const bool standIn = texturedRuns && untexturedRuns && !untexturedWanted_[shadowMode];
+    if (untexturedRuns) untexturedWanted_[shadowMode] = true;
+    const bool drawsWith[2] = {untexturedRuns && !standIn, texturedRuns || standIn};
+    for (int textured = 0; textured < 2; ++textured)
+        if (drawsWith[textured]) {
+            GlProgram* p = &meshPrograms_[textured][shadowMode];
             p->use();
             glUniformMatrix4fv(p->uniform("u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
             glUniformMatrix4fv(p->uniform("u_lightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
@@ -470,12 +479,13 @@ void SceneRenderer::draw(Engine& engine, float aspect, float dt) {
         while (end < drawn.size() && (drawn[end] >= opaque) == translucent && items[drawn[end]].texture == item.texture &&
                items[drawn[end]].renderer->mesh == item.renderer->mesh)
             ++end;
-        bool textured = item.texture != "none" && !item.texture.empty();
-        const GlProgram* program = &meshPrograms_[textured ? 1 : 0][shadowMode];
+        bool textured = isTextured(item.texture);
+        const GlProgram* program = &meshPrograms_[textured || standIn ? 1 : 0][shadowMode];
         if (program != current) { program->use(); current = program; }
-        if (textured && item.texture != boundTexture) {
-            glBindTexture(GL_TEXTURE_2D, texture(item.texture));
-            boundTexture = item.texture;
+        std::string textureName = textured ? item.texture : "none";    // "none" makes plain white
+        if ((textured || standIn) && textureName != boundTexture) {
+            glBindTexture(GL_TEXTURE_2D, texture(textureName));
+            boundTexture = textureName;
         }
         if (translucent && !blending) {
             glEnable(GL_BLEND);

@@ -75,6 +75,12 @@ private:
     void pointInstances(size_t first);
     // Mesh programs by [textured][shadows: 0 none, 1 one tap, 2 soft].
     GlProgram meshPrograms_[2][3];
+    // The untextured program of a shadow mode was wanted by an earlier frame. The first frame
+    // that wants it and the textured one draws its untextured meshes with the textured program
+    // and plain white instead: the same picture for one program's compile, not two (a compile
+    // on a software renderer takes tens of milliseconds). Later frames use the untextured program,
+    // which is cheaper per pixel.
+    bool untexturedWanted_[3] = {};
     GlProgram depthProgram_, skyProgram_, particleProgram_;
     ShadowMap shadowMap_;
     RenderQuality defaultQuality_ = kDefaultQuality;

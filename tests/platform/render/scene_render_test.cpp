@@ -245,6 +245,28 @@ TEST_F(SceneRender, TheQualitySettingChangesWhatAFrameDraws) {
     engine.shutdown(false);
 }
 
+// The first frame with textured and untextured meshes draws both with the textured program
+// (plain white for the untextured ones); the next uses the untextured program. The pictures match.
+TEST_F(SceneRender, TheFirstFramesStandInForTheUntexturedProgramDrawsTheSamePicture) {
+    GlContext gl;
+    ASSERT_TRUE(gl.open(GlslTarget::Desktop330)) << gl.why();
+    Engine engine(registry);
+    ASSERT_TRUE(boot(engine, kShadowFixture, "Shadow", static_cast<int>(RenderQuality::Medium)));
+    engine.find("/Ground")->get<MeshRenderer>()->texture = "checker";
+    ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
+    auto first = gl.renderer->readPixels(kWidth, kHeight);
+    ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
+    auto second = gl.renderer->readPixels(kWidth, kHeight);
+    ASSERT_EQ(first.size(), second.size());
+    int differing = 0;
+    for (size_t i = 0; i < first.size(); ++i)
+        if (std::abs(int(first[i]) - int(second[i])) > 1) ++differing;
+    EXPECT_EQ(differing, 0);
+    glm::vec3 box = gl.pixel(second, onScreen(engine, {0, 1, -1}));
+    EXPECT_GT(box.x, box.y * 1.5f) << "the box keeps its own red";
+    engine.shutdown(false);
+}
+
 TEST_F(SceneRender, AMeshOutOfViewIsNotDrawnButStillCastsItsShadow) {
     GlContext gl;
     ASSERT_TRUE(gl.open(GlslTarget::Desktop330)) << gl.why();
