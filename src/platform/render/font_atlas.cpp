@@ -51,6 +51,7 @@ bool FontAtlas::load(const std::filesystem::path& file, std::string* error) {
     pixels_.assign(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);
     glyphs_.clear();
     undrawn_.clear();
+    asked_.clear();
     changedFirst_ = changedEnd_ = 0;
     int penX = 1, penY = 1, rowHeight = 0;
     // The box stb_truetype's distance field has: the glyph's bitmap box grown by the padding.
@@ -110,8 +111,19 @@ const GlyphInfo* FontAtlas::glyph(char32_t cp) const {
     auto it = glyphs_.find(cp);
     if (it == glyphs_.end()) it = glyphs_.find(U'?');
     if (it == glyphs_.end()) return nullptr;
-    draw(it->first);
+    if (undrawn_.count(it->first)) asked_.push_back(it->first);
     return &it->second;
+}
+
+void FontAtlas::drawAsked() const {
+    std::vector<char32_t> asked;
+    asked.swap(asked_);
+    for (char32_t cp : asked) draw(cp);
+}
+
+const std::vector<std::uint8_t>& FontAtlas::pixels() const {
+    drawAsked();
+    return pixels_;
 }
 
 void FontAtlas::draw(char32_t cp) const {
@@ -149,6 +161,7 @@ void FontAtlas::takeFinishedBatches() const {
 }
 
 bool FontAtlas::takeChangedRows(int& first, int& end) const {
+    drawAsked();
     if (changedFirst_ == changedEnd_) return false;
     first = changedFirst_;
     end = changedEnd_;
