@@ -111,7 +111,10 @@ const GlyphInfo* FontAtlas::glyph(char32_t cp) const {
     auto it = glyphs_.find(cp);
     if (it == glyphs_.end()) it = glyphs_.find(U'?');
     if (it == glyphs_.end()) return nullptr;
-    if (undrawn_.count(it->first)) asked_.push_back(it->first);
+    if (auto place = undrawn_.find(it->first); place != undrawn_.end() && !place->second.asked) {
+        place->second.asked = true;
+        asked_.push_back(it->first);
+    }
     return &it->second;
 }
 

@@ -43,7 +43,7 @@ public:
 private:
     std::vector<unsigned char> file_;
     std::vector<unsigned char> info_;             // stbtt_fontinfo storage
-    struct Place { int x, y; };                    // top-left texel of a glyph not drawn yet
+    struct Place { int x, y; bool asked = false; };   // top-left texel of a glyph not drawn yet; in asked_
     struct Field { std::vector<unsigned char> texels; int width = 0, height = 0; };
     void draw(char32_t codepoint) const;
     void drawAsked() const;                // draws the glyphs asked for since the last read
@@ -53,7 +53,7 @@ private:
 
     std::map<char32_t, GlyphInfo> glyphs_;
     mutable std::map<char32_t, Place> undrawn_;
-    mutable std::vector<char32_t> asked_;            // asked for while undrawn, since the last read
+    mutable std::vector<char32_t> asked_;            // asked for while undrawn, since the last read; each once
     mutable std::vector<std::uint8_t> pixels_;
     mutable int changedFirst_ = 0, changedEnd_ = 0;   // rows drawn since the last takeChangedRows
     float scale_ = 1, ascent_ = 0, descent_ = 0, lineGap_ = 0;
