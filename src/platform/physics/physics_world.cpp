@@ -374,8 +374,9 @@ void bodyFirstNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispat
 // Such pairs are found when a static trigger is placed, and a trigger zone sunk into a hull would
 // cost a full penetration-depth search just to learn the depth of an overlap nobody reads.
 // Their narrow phase runs the same separating-distance search as any pair, but an overlap
-// ends there with a nominal depth. Same algorithm class as before, so the pair's manifold comes
-// and goes at the same moments and the other manifolds keep their order.
+// ends there with a nominal depth. The pair keeps Bullet's convex algorithm (only its depth
+// solver differs), so its manifold comes and goes at the same moments as any pair's and the
+// order of the other manifolds, which the solver follows, is untouched.
 
 bool belongsToBody(const btCollisionObject* object) {
     if (object->getUserIndex() == int(ObjectKind::Body)) return true;
