@@ -1,6 +1,7 @@
 #include "app/demo_player.h"
 
 #include <cmath>
+#include <utility>
 
 #include "platform/core/engine.h"
 #include "platform/input/pointer_input.h"
@@ -44,7 +45,7 @@ void DemoPlayer::start() {
         finished = true;
         return;
     }
-    commands_ = script.commands;
+    commands_ = std::move(script.commands);
     engine().log().write("demo: start");
 }
 

@@ -79,8 +79,9 @@ const std::vector<CommandRow>& commandTable() {
 }
 
 const CommandRow* findCommand(const std::string& name) {
+    // The first letter sorts out nearly every row before a full compare (and its length count).
     for (const CommandRow& row : commandTable())
-        if (name == row.name) return &row;
+        if (row.name[0] == name[0] && name == row.name) return &row;
     return nullptr;
 }
 

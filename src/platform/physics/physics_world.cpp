@@ -7,6 +7,8 @@
 
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionDispatch/btConvexConvexAlgorithm.h>
+#include <BulletCollision/NarrowPhaseCollision/btConvexPenetrationDepthSolver.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
 #include "platform/physics/hull_cache.h"
@@ -365,6 +367,69 @@ void bodyFirstNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispat
     pair.m_algorithm = swapped.m_algorithm;
 }
 
+// --- Pairs without a body ---------------------------------------------------------------------
+//
+// A static trigger against a static volume (or another static trigger) concerns no solver and,
+// with no body on either side, no script: all the world reports of it is whether the two touch.
+// Such pairs are found when a static trigger is placed, and a trigger zone sunk into a hull would
+// cost a full penetration-depth search just to learn the depth of an overlap nobody reads.
+// Their narrow phase runs the same separating-distance search as any pair, but an overlap
+// ends there with a nominal depth. The pair keeps Bullet's convex algorithm (only its depth
+// solver differs), so its manifold comes and goes at the same moments as any pair's and the
+// order of the other manifolds, which the solver follows, is untouched.
+
+bool belongsToBody(const btCollisionObject* object) {
+    if (object->getUserIndex() == int(ObjectKind::Body)) return true;
+    return object->getUserIndex() == int(ObjectKind::Volume) && static_cast<const VolumeRecord*>(object->getUserPointer())->body;
+}
+
+// Overlap found: reported as a penetration of kOverlapDepth, wherever and however deep it is.
+class NominalDepth final : public btConvexPenetrationDepthSolver {
+public:
+    static constexpr btScalar kOverlapDepth = 0.001f;
+    bool calcPenDepth(btSimplexSolverInterface&, const btConvexShape*, const btConvexShape*, const btTransform&, const btTransform& transB,
+                      btVector3& v, btVector3& pa, btVector3& pb, btIDebugDraw*) override {
+        v = btVector3(0, 1, 0);
+        pb = transB.getOrigin();
+        pa = pb + v * kOverlapDepth;
+        return true;
+    }
+};
+
+// Hands pairs with no body to `bodiless`, all others to the configuration's usual algorithm.
+class BodilessPairCreateFunc final : public btCollisionAlgorithmCreateFunc {
+public:
+    BodilessPairCreateFunc(btCollisionAlgorithmCreateFunc* usual, btCollisionAlgorithmCreateFunc* bodiless) : usual_(usual), bodiless_(bodiless) {}
+    btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& info, const btCollisionObjectWrapper* a,
+                                                   const btCollisionObjectWrapper* b) override {
+        const bool bodiless = !belongsToBody(a->getCollisionObject()) && !belongsToBody(b->getCollisionObject());
+        return (bodiless ? bodiless_ : usual_)->CreateCollisionAlgorithm(info, a, b);
+    }
+
+private:
+    btCollisionAlgorithmCreateFunc* usual_;
+    btCollisionAlgorithmCreateFunc* bodiless_;
+};
+
+// Static volumes are boxes and hulls; box against box has no depth search to spare.
+class BodilessPairs {
+public:
+    BodilessPairs(btDefaultCollisionConfiguration& config, btCollisionDispatcher& dispatcher) {
+        for (const auto& [a, b] : kShapePairs) {
+            funcs_.push_back(std::make_unique<BodilessPairCreateFunc>(config.getCollisionAlgorithmCreateFunc(a, b), &convex_));
+            dispatcher.registerCollisionCreateFunc(a, b, funcs_.back().get());
+        }
+    }
+
+private:
+    static constexpr std::pair<int, int> kShapePairs[] = {{BOX_SHAPE_PROXYTYPE, CONVEX_HULL_SHAPE_PROXYTYPE},
+                                                          {CONVEX_HULL_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE},
+                                                          {CONVEX_HULL_SHAPE_PROXYTYPE, CONVEX_HULL_SHAPE_PROXYTYPE}};
+    NominalDepth depth_;
+    btConvexConvexAlgorithm::CreateFunc convex_{&depth_};
+    std::vector<std::unique_ptr<BodilessPairCreateFunc>> funcs_;
+};
+
 void sortUnique(std::vector<PhysicsWorld::Pair>& pairs) {
     std::sort(pairs.begin(), pairs.end(), [](const PhysicsWorld::Pair& l, const PhysicsWorld::Pair& r) {
         return l.a != r.a ? l.a < r.a : l.b < r.b;
@@ -381,6 +446,7 @@ void sortUnique(std::vector<PhysicsWorld::Pair>& pairs) {
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
+    BodilessPairs bodilessPairs{config, dispatcher};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};

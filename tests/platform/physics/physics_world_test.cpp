@@ -477,6 +477,35 @@ TEST_F(PhysicsWorldTriggers, StaticTriggerTouchingStaticSolidIsReported) {
     EXPECT_TRUE(contains(world.triggerOverlaps(), zone, ground));
 }
 
+// Static hulls and zones with no body near: whether they touch is told from the shapes as for
+// any pair, however deep the overlap (a sphere sunk into the zone, one grazing it, one inside
+// another zone), and a hull just apart from the zone is no pair.
+TEST_F(PhysicsWorldTriggers, StaticZoneAgainstStaticHullsTouchesOnlyWhereTheyMeet) {
+    struct Case {
+        const char* what;
+        glm::vec3 at;
+        bool hullIsTrigger;
+        bool touching;
+    };
+    const Case cases[] = {
+        {"sunk in the zone", {0, 0.2f, 0}, false, true},
+        {"grazing its side", {1.45f, 0, 0}, false, true},
+        {"a trigger inside it", {0, -0.3f, 0.2f}, true, true},
+        {"apart from it", {1.6f, 0, 0}, false, false},
+        {"apart across a corner", {1.45f, 1.45f, 0}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PhysicsWorld w;
+        const Handle zone = w.addVolume(0, boxDesc({2, 2, 2}, true), glm::vec3(0), kIdentity, glm::vec3(1));
+        PhysicsWorld::VolumeDesc sphere = hullDesc(primitivePoints("sphere"));
+        sphere.trigger = c.hullIsTrigger;
+        const Handle hull = w.addVolume(0, sphere, c.at, kIdentity, glm::vec3(1));
+        w.step(kDt);
+        EXPECT_EQ(contains(w.triggerOverlaps(), zone, hull), c.touching);
+    }
+}
+
 // A static zone that has long found what it overlaps still sees static solids placed, moved
 // in and moved out later, and a body that falls asleep inside it.
 TEST_F(PhysicsWorldTriggers, SettledStaticZoneSeesLaterStaticChangesAndSleepingBodies) {
