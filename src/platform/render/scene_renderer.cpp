@@ -601,10 +601,11 @@ void SceneRenderer::drawCasterLayer(const ShadowCasterSet& set, bool moving) {
 }
 
 void SceneRenderer::buildSkyDome() {
-    // Rings of directions from 30 degrees below the horizon to straight up, closer together near
-    // the horizon where the colours change fastest. Further down the gradient has reached the
-    // ground colour, which the frame's clear gives for nothing.
-    const int rings = 24, segments = 32, lowest = 5;
+    // Rings of directions from 10 degrees below the horizon to straight up, closer together near
+    // the horizon where the colours change fastest. The gradient reaches the ground colour a
+    // little above the lowest ring, so the frame's clear (that colour) carries on below it
+    // without a seam, and the pixels the ground covers further down are not rasterised twice.
+    const int rings = 24, segments = 32, lowest = 8;
     std::vector<float> dirs;
     for (int r = lowest; r <= rings; ++r) {
         float t = float(r) / rings * 2.f - 1.f;                 // -1..1
