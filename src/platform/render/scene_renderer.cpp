@@ -199,7 +199,16 @@ constexpr float kSmokeDrift = 0.9f;     // m/s^2 pushing smoke and dust away fro
 constexpr GLuint kModelAttrib = 3;      // the instance's model matrix: first column; the others follow
 constexpr GLuint kInstanceAttribEnd = 13;  // past the instance's last attribute (normal matrix, colour, uv, surface)
 constexpr int kSettleFrames = 30;       // drawn frames a shadow caster stays put before it counts as still
+constexpr float kStillTexels = 0.25f;   // shadow texels a caster may stray from where it settled and still count as put
 constexpr float kBatchBand = 6;         // metres: opaque meshes are drawn band by band from the eye, batched within a band
+
+// No point of a unit primitive (within 1 of its origin along each axis) moves by more than
+// `metres` from one model matrix to the other.
+bool withinReach(const glm::mat4& a, const glm::mat4& b, float metres) {
+    float reach = glm::length(glm::vec3(a[3] - b[3]));
+    for (int c = 0; c < 3; ++c) reach += glm::length(glm::vec3(a[c] - b[c]));
+    return reach <= metres;
+}
 
 } // namespace
 
@@ -528,18 +537,27 @@ void SceneRenderer::drawShadowCasters(const std::vector<DrawItem>& items, size_t
     // Still casters (unmoved for a while) and moving ones, each layer drawn only when its set
     // changes; the moving layer is a copy of the still one with the moving casters over it.
     // While the box itself moves all casters share the still layer.
+    // A caster counts as put while it stays within a fraction of a texel of where it settled
+    // (a body resting on the ground shakes by far less than that each frame); a settled one is
+    // drawn where it settled, so its layer stays the same.
     ++casterFrame_;
     ShadowCasterSet still, moving, all;
     still.lightViewProj = moving.lightViewProj = all.lightViewProj = lightViewProj;
     still.mapSize = moving.mapSize = all.mapSize = shadowMap_.size();
+    const float tolerance = kStillTexels * shadowMap_.texelMetres();
     for (const DrawItem* c : casters) {
         const glm::mat4& m = c->renderer->node().localToWorld();
         CasterHistory& h = casterHistory_[reinterpret_cast<std::uintptr_t>(c->renderer)];
-        h.stillFrames = h.seen && h.matrix == m ? h.stillFrames + 1 : 0;
-        h.matrix = m;
+        if (h.seen && withinReach(h.matrix, m, tolerance)) {
+            ++h.stillFrames;
+        } else {
+            h.stillFrames = 0;
+            h.matrix = m;
+        }
         h.seen = casterFrame_;
-        (h.stillFrames >= kSettleFrames ? still : moving).add(c->renderer->mesh, m);
-        all.add(c->renderer->mesh, m);
+        bool settled = h.stillFrames >= kSettleFrames;
+        (settled ? still : moving).add(c->renderer->mesh, settled ? h.matrix : m);
+        all.add(c->renderer->mesh, settled ? h.matrix : m);
     }
     std::erase_if(casterHistory_, [this](const auto& entry) { return entry.second.seen != casterFrame_; });
     // The still layer alone holds just these casters: nothing to draw.
