@@ -201,6 +201,32 @@ TEST_F(SceneRender, ASettledCasterIsKeptWhileAMovingOneIsDrawnOverIt) {
     engine.shutdown(false);
 }
 
+// A body resting on the ground shakes by a fraction of a millimetre from frame to frame: it
+// still settles and its shadow is kept, while a real move is drawn again at once.
+TEST_F(SceneRender, ACasterShakingByAMillimetreSettlesWhileARealMoveIsDrawn) {
+    GlContext gl;
+    ASSERT_TRUE(gl.open(GlslTarget::Desktop330)) << gl.why();
+    Engine engine(registry);
+    ASSERT_TRUE(boot(engine, kShadowFixture, "Shadow", static_cast<int>(RenderQuality::Medium)));
+    ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
+    const int withCasterDraw = gl.renderer->sceneStats().drawCalls;
+    Node* box = engine.find("/Box");
+    for (int i = 0; i < 40; ++i) {
+        box->setPosition(Vec3(i % 2 ? 0.001f : 0.f, 1, 0.0005f * float(i % 3)));
+        engine.frame(1.0 / 60.0);
+        ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
+    }
+    EXPECT_EQ(gl.renderer->sceneStats().drawCalls, withCasterDraw - 1) << "the shaking box's shadow is kept";
+    EXPECT_TRUE(shaded(gl, engine, {1.6f, 0, -0.6f}));
+    box->setPosition(Vec3(-3, 1, 0));
+    engine.frame(1.0 / 60.0);
+    ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(gl.renderer->sceneStats().drawCalls, withCasterDraw);
+    EXPECT_TRUE(shaded(gl, engine, {-1.4f, 0, -0.6f}));
+    EXPECT_FALSE(shaded(gl, engine, {1.6f, 0, -0.6f}));
+    engine.shutdown(false);
+}
+
 TEST_F(SceneRender, TheSceneIsDrawnAtTheQualitysShareOfTheWindowAndTheBoxStaysWhereItIs) {
     GlContext gl;
     ASSERT_TRUE(gl.open(GlslTarget::Es300)) << gl.why();
