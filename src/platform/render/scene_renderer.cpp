@@ -545,6 +545,9 @@ void SceneRenderer::drawShadowCasters(const std::vector<DrawItem>& items, size_t
     still.lightViewProj = moving.lightViewProj = all.lightViewProj = lightViewProj;
     still.mapSize = moving.mapSize = all.mapSize = shadowMap_.size();
     const float tolerance = kStillTexels * shadowMap_.texelMetres();
+    std::vector<CasterHistory*> histories;
+    histories.reserve(casters.size());
+    size_t keptInStill = 0, unsettled = 0, waiting = 0;
     for (const DrawItem* c : casters) {
         const glm::mat4& m = c->renderer->node().localToWorld();
         CasterHistory& h = casterHistory_[reinterpret_cast<std::uintptr_t>(c->renderer)];
@@ -555,9 +558,24 @@ void SceneRenderer::drawShadowCasters(const std::vector<DrawItem>& items, size_t
             h.matrix = m;
         }
         h.seen = casterFrame_;
+        if (h.stillFrames < kSettleFrames) h.inStill = false, ++unsettled;
+        else if (h.inStill) ++keptInStill;
+        else ++waiting;
+        histories.push_back(&h);
+    }
+    // Newly settled casters join the still layer when it is drawn again anyway (one of its casters
+    // moved or left, or the box changed), when nothing else moves, or when they outnumber the
+    // moving ones; until then they ride in the moving layer, so casters settling one after
+    // another do not each cost the whole still layer.
+    bool newBox = lightViewProj != drawnStill_.lightViewProj || shadowMap_.size() != drawnStill_.mapSize;
+    bool promote = newBox || keptInStill != drawnStill_.matrices.size() || unsettled == 0 || waiting > unsettled;
+    for (size_t i = 0; i < casters.size(); ++i) {
+        CasterHistory& h = *histories[i];
+        const glm::mat4& m = casters[i]->renderer->node().localToWorld();
         bool settled = h.stillFrames >= kSettleFrames;
-        (settled ? still : moving).add(c->renderer->mesh, settled ? h.matrix : m);
-        all.add(c->renderer->mesh, settled ? h.matrix : m);
+        if (settled && promote) h.inStill = true;
+        (h.inStill ? still : moving).add(casters[i]->renderer->mesh, settled ? h.matrix : m);
+        all.add(casters[i]->renderer->mesh, settled ? h.matrix : m);
     }
     std::erase_if(casterHistory_, [this](const auto& entry) { return entry.second.seen != casterFrame_; });
     // The still layer alone holds just these casters: nothing to draw.

@@ -94,7 +94,7 @@ private:
     };
     // How long a caster has stayed put, keyed by its renderer's address (an identity only,
     // never followed: a new renderer at an old address just starts as moving).
-    struct CasterHistory { glm::mat4 matrix{0.f}; int stillFrames = 0; unsigned seen = 0; };
+    struct CasterHistory { glm::mat4 matrix{0.f}; int stillFrames = 0; unsigned seen = 0; bool inStill = false; };
     void drawCasterLayer(const ShadowCasterSet& set, bool moving);
     GLuint casterMatrixVbo_ = 0;        // the shadow casters' model matrices, by mesh
     ShadowCasterSet drawnStill_, drawnMoving_;

@@ -227,6 +227,37 @@ TEST_F(SceneRender, ACasterShakingByAMillimetreSettlesWhileARealMoveIsDrawn) {
     engine.shutdown(false);
 }
 
+// Casters that settle while another keeps moving wait in the moving layer: the still layer is
+// not drawn again for each of them, only once everything has settled.
+TEST_F(SceneRender, CastersSettlingWhileAnotherMovesJoinTheStillLayerTogether) {
+    GlContext gl;
+    ASSERT_TRUE(gl.open(GlslTarget::Desktop330)) << gl.why();
+    Engine engine(registry);
+    ASSERT_TRUE(boot(engine, kShadowFixture, "Shadow", static_cast<int>(RenderQuality::Medium)));
+    for (int i = 0; i < 40; ++i) ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
+    auto add = [&](const char* name, const char* mesh, Vec3 at) {
+        Node* n = engine.createNode(name);
+        n->setPosition(at);
+        n->setLocalScale(Vec3(0.4f, 1, 0.4f));
+        n->add<MeshRenderer>()->mesh = mesh;
+        return n;
+    };
+    add("Cone", "cone", Vec3(-2, 0.5f, 2));
+    Node* post = add("Post", "cylinder", Vec3(2, 1, 2));
+    std::vector<int> draws;
+    for (int i = 0; i < 60; ++i) {
+        post->setPosition(Vec3(2.f + 0.2f * float(i % 2), 1, 2));
+        engine.frame(1.0 / 60.0);
+        ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
+        draws.push_back(gl.renderer->sceneStats().drawCalls);
+    }
+    for (size_t i = 1; i < draws.size(); ++i) EXPECT_EQ(draws[i], draws[0]) << "frame " << i << " after the cone and the post came";
+    for (int i = 0; i < 40; ++i) ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(gl.renderer->sceneStats().drawCalls, draws[0] - 2) << "all settled: no caster draws";
+    EXPECT_TRUE(shaded(gl, engine, {1.6f, 0, -0.6f}));
+    engine.shutdown(false);
+}
+
 TEST_F(SceneRender, TheSceneIsDrawnAtTheQualitysShareOfTheWindowAndTheBoxStaysWhereItIs) {
     GlContext gl;
     ASSERT_TRUE(gl.open(GlslTarget::Es300)) << gl.why();
