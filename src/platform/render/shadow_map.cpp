@@ -20,6 +20,7 @@ void ShadowMap::release() {
     }
     size_ = 0;
     sampled_ = 0;
+    box_ = Box{};
 }
 
 bool ShadowMap::resize(int size, bool filtered) {
@@ -84,26 +85,40 @@ glm::mat4 ShadowMap::fit(const CameraView& view, float aspect, const glm::vec3& 
         lo = glm::min(lo, p);
         hi = glm::max(hi, p);
     }
-    // The box's side in steps of 1/8 of an octave and its depth in whole steps, so that a view
-    // that stays put (or turns a little) keeps the same box and the map can be kept. Two texels
-    // of margin each side hold the slice clear of the border ring.
+    // The box's side in steps of 1/8 of an octave, with room to spare around the slice, and its
+    // depth in whole steps with one to spare each way. A box that still holds the slice (with
+    // two texels of margin each side, clear of the border ring) and is at most one step larger
+    // is kept: a view that moves or turns a little keeps the very same box, and so the map.
     const int usable = std::max(1, size_ - 4);
-    float extent = std::max(hi.x - lo.x, hi.y - lo.y);
-    float texel = extent > 0 ? std::exp2(std::ceil(std::log2(extent) * 8.f) / 8.f) / float(usable) : 0.f;
-    if (texel > 0) {
-        lo.x = (std::floor(lo.x / texel) - 2.f) * texel;
-        lo.y = (std::floor(lo.y / texel) - 2.f) * texel;
-        hi.x = lo.x + texel * float(size_);
-        hi.y = lo.y + texel * float(size_);
-    }
+    float extent = std::max(hi.x - lo.x, hi.y - lo.y) * kBoxSlack;
+    int step = extent > 0 ? static_cast<int>(std::ceil(std::log2(extent) * 8.f)) : 0;
     constexpr float kDepthStep = 4;   // metres
-    lo.z = std::floor(lo.z / kDepthStep) * kDepthStep;
-    hi.z = std::ceil(hi.z / kDepthStep) * kDepthStep;
-    // Right-handed light view looks down -Z: nearer the sun = larger z.
-    float nearZ = -(hi.z + reachUp), farZ = -lo.z + 1.f;
-    depthRange_ = farZ - nearZ;
-    texelMetres_ = texel;
-    return glm::orthoRH_NO(lo.x, hi.x, lo.y, hi.y, nearZ, farZ) * lightView;
+    const glm::vec2 margin = glm::vec2(2.f * box_.texel);
+    bool keep = box_.size == size_ && box_.toSun == toSun && extent > 0 && (box_.step == step || box_.step == step + 1) &&
+                lo.x >= box_.lo.x + margin.x && lo.y >= box_.lo.y + margin.y && hi.x <= box_.hi.x - margin.x &&
+                hi.y <= box_.hi.y - margin.y && lo.z >= box_.lo.z && hi.z <= box_.hi.z;
+    if (!keep) {
+        float texel = extent > 0 ? std::exp2(float(step) / 8.f) / float(usable) : 0.f;
+        glm::vec3 boxLo = lo, boxHi = hi;
+        if (texel > 0) {
+            // Centred on the slice, on whole texels.
+            glm::vec2 centre = (glm::vec2(lo) + glm::vec2(hi)) * 0.5f;
+            float side = texel * float(size_);
+            boxLo.x = std::floor((centre.x - side * 0.5f) / texel) * texel;
+            boxLo.y = std::floor((centre.y - side * 0.5f) / texel) * texel;
+            boxHi.x = boxLo.x + side;
+            boxHi.y = boxLo.y + side;
+        }
+        boxLo.z = (std::floor(lo.z / kDepthStep) - 1.f) * kDepthStep;
+        boxHi.z = (std::ceil(hi.z / kDepthStep) + 1.f) * kDepthStep;
+        // Right-handed light view looks down -Z: nearer the sun = larger z.
+        float nearZ = -(boxHi.z + reachUp), farZ = -boxLo.z + 1.f;
+        box_ = Box{size_, step, texel, toSun, boxLo, boxHi, farZ - nearZ,
+                   glm::orthoRH_NO(boxLo.x, boxHi.x, boxLo.y, boxHi.y, nearZ, farZ) * lightView};
+    }
+    depthRange_ = box_.depthRange;
+    texelMetres_ = box_.texel;
+    return box_.viewProj;
 }
 
 void ShadowMap::begin(bool moving) {

@@ -178,6 +178,33 @@ TEST_F(SceneRender, AStillViewKeepsItsShadowMapAndAMovedCasterTakesItsShadowAlon
     engine.shutdown(false);
 }
 
+// The sun's box has room to spare around the view: a camera that moves a little keeps the
+// map (and the shadow stays where it falls), one that moves far gets a new box drawn.
+TEST_F(SceneRender, AViewThatMovesALittleKeepsItsShadowMap) {
+    GlContext gl;
+    ASSERT_TRUE(gl.open(GlslTarget::Desktop330)) << gl.why();
+    Engine engine(registry);
+    ASSERT_TRUE(boot(engine, kShadowFixture, "Shadow", static_cast<int>(RenderQuality::Medium)));
+    ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
+    const int withCasterDraw = gl.renderer->sceneStats().drawCalls;
+    Node* camera = engine.find("/Camera");
+    const Vec3 start = camera->position();
+    for (int i = 1; i <= 5; ++i) {
+        SCOPED_TRACE(i);
+        camera->setPosition(start + Vec3(0.3f * float(i), 0, 0.2f * float(i)));
+        engine.frame(1.0 / 60.0);
+        ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
+        EXPECT_EQ(gl.renderer->sceneStats().drawCalls, withCasterDraw - 1);
+        EXPECT_TRUE(shaded(gl, engine, {1.6f, 0, -0.6f}));
+        EXPECT_FALSE(shaded(gl, engine, {-1.6f, 0, 0.6f}));
+    }
+    camera->setPosition(start + Vec3(0, 25, -17));     // 30 m back along its view
+    engine.frame(1.0 / 60.0);
+    ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(gl.renderer->sceneStats().drawCalls, withCasterDraw);
+    engine.shutdown(false);
+}
+
 // A caster that has stayed put is kept in the map while a newcomer is drawn over it: the
 // newcomer costs its own draw only, and the settled box's shadow stays.
 TEST_F(SceneRender, ASettledCasterIsKeptWhileAMovingOneIsDrawnOverIt) {
