@@ -585,20 +585,29 @@ void SceneRenderer::drawShadowCasters(const std::vector<DrawItem>& items, size_t
         drawCasterLayer(all, false);
         drawnStill_ = std::move(all);
         drawnMoving_ = ShadowCasterSet{};
+        movingInStep_ = false;
         return;
     }
-    bool stillDrawn = false;
     if (still != drawnStill_) {
         drawCasterLayer(still, false);
         drawnStill_ = std::move(still);
-        stillDrawn = true;
+        movingInStep_ = false;
     }
+    // Where the moving casters fall in the map; while the moving layer is in step with the
+    // still one, only where they fall now or fell last time is copied from it again.
+    ShadowMap::Area footprint;
+    for (size_t i = 0; i < casters.size(); ++i)
+        if (!histories[i]->inStill) footprint.add(lightViewProj, casters[i]->renderer->node().position(), casters[i]->radius);
     if (moving.matrices.empty()) {
         // Nothing moves: the still layer is the map (it was sampled already if it was kept).
-        if (!stillDrawn && !drawnMoving_.matrices.empty()) drawCasterLayer(moving, true);
-    } else if (stillDrawn || moving != drawnMoving_) {
-        drawCasterLayer(moving, true);
+        if (movingInStep_ && !drawnMoving_.matrices.empty()) drawCasterLayer(moving, true, movingFootprint_);
+    } else if (!movingInStep_) {
+        drawCasterLayer(moving, true, ShadowMap::Area::whole());
+    } else if (moving != drawnMoving_) {
+        drawCasterLayer(moving, true, footprint.joined(movingFootprint_));
     }
+    movingFootprint_ = footprint;
+    movingInStep_ = true;
     drawnMoving_ = std::move(moving);
 }
 
@@ -608,10 +617,10 @@ void SceneRenderer::ShadowCasterSet::add(const std::string& mesh, const glm::mat
     ++runs.back().second;
 }
 
-void SceneRenderer::drawCasterLayer(const ShadowCasterSet& set, bool moving) {
+void SceneRenderer::drawCasterLayer(const ShadowCasterSet& set, bool moving, const ShadowMap::Area& copied) {
     // Both faces, pushed back a little so lit faces do not shadow themselves; one matrix upload
     // for the set, one instanced draw per mesh.
-    shadowMap_.begin(moving);
+    shadowMap_.begin(moving, copied);
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(3.f, 4.f);

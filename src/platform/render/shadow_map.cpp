@@ -121,7 +121,16 @@ glm::mat4 ShadowMap::fit(const CameraView& view, float aspect, const glm::vec3& 
     return box_.viewProj;
 }
 
-void ShadowMap::begin(bool moving) {
+void ShadowMap::Area::add(const glm::mat4& lightViewProj, const glm::vec3& centre, float radius) {
+    // An orthographic view scales each axis alike everywhere: a row's length is metres to clip units.
+    glm::vec2 c = glm::vec2(lightViewProj * glm::vec4(centre, 1.f));
+    glm::vec2 r = radius * glm::vec2(glm::length(glm::vec3(lightViewProj[0][0], lightViewProj[1][0], lightViewProj[2][0])),
+                                     glm::length(glm::vec3(lightViewProj[0][1], lightViewProj[1][1], lightViewProj[2][1])));
+    lo = glm::min(lo, c - r);
+    hi = glm::max(hi, c + r);
+}
+
+void ShadowMap::begin(bool moving, const Area& copied) {
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previousFramebuffer_);
     glGetIntegerv(GL_VIEWPORT, previousViewport_);
     drawing_ = moving ? kMoving : kStill;
@@ -130,10 +139,21 @@ void ShadowMap::begin(bool moving) {
     glBindFramebuffer(GL_FRAMEBUFFER, layers_[drawing_].framebuffer);
     glViewport(0, 0, size_, size_);
     if (moving) {
-        // The moving casters go over a copy of the still ones.
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, layers_[kStill].framebuffer);
-        glBlitFramebuffer(0, 0, size_, size_, 0, 0, size_, size_, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, layers_[kMoving].framebuffer);
+        // The moving casters go over a copy of the still ones: the part asked for, in whole
+        // texels with one to spare each side.
+        auto texel = [this](float clip, bool up) {
+            float t = (clip * 0.5f + 0.5f) * float(size_);
+            return std::clamp(static_cast<int>(up ? std::ceil(t) + 1.f : std::floor(t) - 1.f), 0, size_);
+        };
+        if (!copied.empty()) {
+            int x0 = texel(std::max(copied.lo.x, -2.f), false), y0 = texel(std::max(copied.lo.y, -2.f), false);
+            int x1 = texel(std::min(copied.hi.x, 2.f), true), y1 = texel(std::min(copied.hi.y, 2.f), true);
+            if (x1 > x0 && y1 > y0) {
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, layers_[kStill].framebuffer);
+                glBlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, layers_[kMoving].framebuffer);
+            }
+        }
     } else {
         glClear(GL_DEPTH_BUFFER_BIT);
     }

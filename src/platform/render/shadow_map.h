@@ -35,10 +35,20 @@ public:
     // the slice: a still view, and one that moves or turns a little, gives the very same box
     // frame after frame (and the still casters need not be drawn again).
     glm::mat4 fit(const CameraView& view, float aspect, const glm::vec3& sunDirection, float range, float reachUp);
+    // A part of the map, in the sun's clip space (-1..1 across): where casters fall.
+    struct Area {
+        glm::vec2 lo{1e9f}, hi{-1e9f};     // empty
+        static Area whole() { return {glm::vec2(-1e9f), glm::vec2(1e9f)}; }
+        // Adds where a sphere of `radius` metres about `centre` falls under an orthographic view.
+        void add(const glm::mat4& lightViewProj, const glm::vec3& centre, float radius);
+        Area joined(const Area& other) const { return {glm::min(lo, other.lo), glm::max(hi, other.hi)}; }
+        bool empty() const { return hi.x < lo.x || hi.y < lo.y; }
+    };
     // Binds a layer as the target (viewport, a scissor that keeps the border ring clear): the
-    // still layer cleared, or the moving layer holding a copy of the still one. end() gives back
-    // the previous framebuffer and viewport, scissor off, and makes the layer the one sampled.
-    void begin(bool moving);
+    // still layer cleared, or the moving layer with the still one copied into it over `copied`
+    // (the rest of it is kept as it was). end() gives back the previous framebuffer and
+    // viewport, scissor off, and makes the layer the one sampled.
+    void begin(bool moving, const Area& copied = Area::whole());
     void end();
     // The layer drawn last: what the scene's lookups read.
     GLuint texture() const { return sampled_; }

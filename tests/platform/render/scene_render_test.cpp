@@ -254,6 +254,31 @@ TEST_F(SceneRender, ACasterShakingByAMillimetreSettlesWhileARealMoveIsDrawn) {
     engine.shutdown(false);
 }
 
+// A caster moving frame by frame over a settled one's shadow: its shadow follows it, with none
+// left where it was, and the settled shadow stays whole.
+TEST_F(SceneRender, AMovingCasterLeavesNoShadowBehind) {
+    GlContext gl;
+    ASSERT_TRUE(gl.open(GlslTarget::Es300)) << gl.why();
+    Engine engine(registry);
+    ASSERT_TRUE(boot(engine, kShadowFixture, "Shadow", static_cast<int>(RenderQuality::Medium)));
+    for (int i = 0; i < 40; ++i) ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
+    Node* post = engine.createNode("Post");
+    post->setLocalScale(Vec3(0.4f, 1, 0.4f));
+    post->add<MeshRenderer>()->mesh = "cylinder";
+    const glm::vec3 shadowOffset(0.6f, 0, -0.3f);     // of a post's shadow from its foot, toward +X, -Z
+    // Small steps, then a jump clear of where it was.
+    for (float x : {-3.f, -2.5f, -2.f, -1.5f, 3.f}) {
+        post->setPosition(Vec3(x, 1, 4));
+        engine.frame(1.0 / 60.0);
+        ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
+    }
+    EXPECT_TRUE(shaded(gl, engine, glm::vec3(3, 0, 4) + shadowOffset)) << "where the post stands now";
+    EXPECT_FALSE(shaded(gl, engine, glm::vec3(-3, 0, 4) + shadowOffset)) << "where it stood first";
+    EXPECT_FALSE(shaded(gl, engine, glm::vec3(-1.5f, 0, 4) + shadowOffset)) << "where it stood last";
+    EXPECT_TRUE(shaded(gl, engine, {1.6f, 0, -0.6f})) << "the settled box's shadow";
+    engine.shutdown(false);
+}
+
 // Casters that settle while another keeps moving wait in the moving layer: the still layer is
 // not drawn again for each of them, only once everything has settled.
 TEST_F(SceneRender, CastersSettlingWhileAnotherMovesJoinTheStillLayerTogether) {
