@@ -308,17 +308,6 @@ void UiRenderer::quad(glm::vec2 min, glm::vec2 size, const glm::vec4& color, UiS
     if (color.w <= 0.f || size.x <= 0 || size.y <= 0 || fill <= 0.f) return;
     turns = ((turns % 4) + 4) % 4;
     if (turns == 0 || fill < 1.f) {
-        // A rounded box or circle: its middle, where the shape certainly covers, is flat colour;
-        // only the band around it is worked out per pixel.
-        ShapeCore core;
-        if (coreOf(shape, min, size, core)) {
-            std::vector<glm::vec2> middle, band;
-            core.cross(middle);
-            core.around(min, min + size, band);
-            pushPieces(min, size, middle, color, static_cast<float>(UiShape::Rect), fill);
-            pushPieces(min, size, band, color, static_cast<float>(shape), fill);
-            return;
-        }
         push(min, min + size, {0, 0}, {1, 1}, color, static_cast<float>(shape), fill, size * pixelsPerUnit_);
         return;
     }
@@ -336,80 +325,52 @@ void UiRenderer::quad(glm::vec2 min, glm::vec2 size, const glm::vec4& color, UiS
     }
 }
 
-bool UiRenderer::coreOf(UiShape shape, glm::vec2 fillMin, glm::vec2 fillSize, ShapeCore& core) const {
-    // Where the shape certainly covers (its soft edge and a margin of two pixels kept out): a
-    // cross of two boxes through its middle, one wide and low, one narrow and tall.
+void UiRenderer::outline(glm::vec2 min, glm::vec2 size, const glm::vec4& color, UiShape shape, glm::vec2 fillMin, glm::vec2 fillSize) {
+    // Where the opaque fill certainly covers (its soft edge and a margin of two pixels kept out)
+    // the outline would only be painted over. That part is a cross: two boxes through the
+    // fill's middle, one wide and low, one narrow and tall; the outline is drawn around it.
     const float margin = 2.f / pixelsPerUnit_;
     const float fillPixels = std::min(fillSize.x, fillSize.y) * pixelsPerUnit_;
-    const glm::vec2 fillMax = fillMin + fillSize, centre = fillMin + fillSize * 0.5f;
+    const glm::vec2 fillMax = fillMin + fillSize, max = min + size, centre = fillMin + fillSize * 0.5f;
+    glm::vec2 in0, in1, core0, core1;      // the cross's outer ends, and its arms' sides
     if (shape == UiShape::Round) {
         // The box less its corner radius across each way.
         float r = std::min(fillPixels * 0.3f, 0.12f * fillPixels + 16.f) / pixelsPerUnit_ + margin;
-        core.in0 = fillMin + margin;
-        core.in1 = fillMax - margin;
-        core.core0 = fillMin + r;
-        core.core1 = fillMax - r;
+        in0 = fillMin + margin;
+        in1 = fillMax - margin;
+        core0 = fillMin + r;
+        core1 = fillMax - r;
     } else if (shape == UiShape::Circle) {
         // Boxes with their corners on the ellipse, at 30 degrees from its axes.
         glm::vec2 half = fillSize * 0.5f * (1.f - 4.f / std::max(fillPixels, 1.f));
-        core.in0 = centre - half * 0.866f;
-        core.in1 = centre + half * 0.866f;
-        core.core0 = centre - half * 0.5f;
-        core.core1 = centre + half * 0.5f;
+        in0 = centre - half * 0.866f;
+        in1 = centre + half * 0.866f;
+        core0 = centre - half * 0.5f;
+        core1 = centre + half * 0.5f;
     } else {
-        return false;
+        return quad(min, size, color, shape);
     }
-    return core.core1.x - core.core0.x > margin && core.core1.y - core.core0.y > margin;
-}
-
-namespace {
-void addRect(std::vector<glm::vec2>& triangles, glm::vec2 a, glm::vec2 b) {
-    if (b.x <= a.x || b.y <= a.y) return;
-    triangles.insert(triangles.end(), {a, {b.x, a.y}, b, a, b, {a.x, b.y}});
-}
-} // namespace
-
-void UiRenderer::ShapeCore::cross(std::vector<glm::vec2>& triangles) const {
-    addRect(triangles, {in0.x, core0.y}, {in1.x, core1.y});     // the wide arm, then the tall one above and below it
-    addRect(triangles, {core0.x, in0.y}, {core1.x, core0.y});
-    addRect(triangles, {core0.x, core1.y}, {core1.x, in1.y});
-}
-
-void UiRenderer::ShapeCore::around(glm::vec2 min, glm::vec2 max, std::vector<glm::vec2>& triangles) const {
-    addRect(triangles, min, {max.x, in0.y});                    // below the cross, above it, either side
-    addRect(triangles, {min.x, in1.y}, max);
-    addRect(triangles, {min.x, in0.y}, {in0.x, in1.y});
-    addRect(triangles, {in1.x, in0.y}, {max.x, in1.y});
-    addRect(triangles, {in0.x, in0.y}, {core0.x, core0.y});     // the four notches between its arms
-    addRect(triangles, {core1.x, in0.y}, {in1.x, core0.y});
-    addRect(triangles, {in0.x, core1.y}, {core0.x, in1.y});
-    addRect(triangles, {core1.x, core1.y}, {in1.x, in1.y});
-}
-
-void UiRenderer::pushPieces(glm::vec2 min, glm::vec2 size, const std::vector<glm::vec2>& triangles, const glm::vec4& color, float kind,
-                            float fill) {
-    if (triangles.empty()) return;
-    glm::vec2 lo = triangles.front(), hi = triangles.front();
-    for (glm::vec2 p : triangles) {
-        lo = glm::min(lo, p);
-        hi = glm::max(hi, p);
-    }
+    if (core1.x - core0.x <= margin || core1.y - core0.y <= margin) return quad(min, size, color, shape);
+    std::vector<glm::vec2> triangles;
+    auto rect = [&triangles](glm::vec2 a, glm::vec2 b) {
+        if (b.x <= a.x || b.y <= a.y) return;
+        triangles.insert(triangles.end(), {a, {b.x, a.y}, b, a, b, {a.x, b.y}});
+    };
+    rect(min, {max.x, in0.y});                      // below the cross, above it, either side
+    rect({min.x, in1.y}, max);
+    rect({min.x, in0.y}, {in0.x, in1.y});
+    rect({in1.x, in0.y}, {max.x, in1.y});
+    rect({in0.x, in0.y}, {core0.x, core0.y});       // the four notches between its arms
+    rect({core1.x, in0.y}, {in1.x, core0.y});
+    rect({in0.x, core1.y}, {core0.x, in1.y});
+    rect({core1.x, core1.y}, {in1.x, in1.y});
+    const float kind = static_cast<float>(shape);
     const glm::vec2 px = size * pixelsPerUnit_;
-    std::vector<float>& out = runFor(passOf(kind), lo, hi, triangles.size());
+    std::vector<float>& out = runFor(passOf(kind), min, max, triangles.size());
     for (glm::vec2 p : triangles) {
-        glm::vec2 uv = (p - min) / size;             // the whole quad's own frame
-        out.insert(out.end(), {p.x, p.y, uv.x, uv.y, color.x, color.y, color.z, color.w, kind, fill, px.x, px.y});
+        glm::vec2 uv = (p - min) / size;             // the outline quad's own frame
+        out.insert(out.end(), {p.x, p.y, uv.x, uv.y, color.x, color.y, color.z, color.w, kind, 1.f, px.x, px.y});
     }
-}
-
-void UiRenderer::outline(glm::vec2 min, glm::vec2 size, const glm::vec4& color, UiShape shape, glm::vec2 fillMin, glm::vec2 fillSize) {
-    // Where the opaque fill certainly covers, the outline would only be painted over: it is
-    // drawn around the fill's core.
-    ShapeCore core;
-    if (!coreOf(shape, fillMin, fillSize, core)) return quad(min, size, color, shape);
-    std::vector<glm::vec2> band;
-    core.around(min, min + size, band);
-    pushPieces(min, size, band, color, static_cast<float>(shape), 1.f);
 }
 
 int uiShapeTurns(const std::string& n) {

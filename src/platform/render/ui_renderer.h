@@ -3,13 +3,11 @@
 // colour, alpha, fill and shape; texts; button pressed/disabled looks; sliders; stick knobs),
 // then the house-ad cards and the help overlay. Everything of one frame is one batch of quads;
 // shapes are signed-distance figures in the fragment shader and text samples the distance-field
-// font atlas. A rounded box or circle is cut into pieces: its middle, which the shape certainly
-// covers, is drawn flat and only the band around it gets the distance figure. Quads go to the
-// GPU in one buffer, drawn in runs by kind (flat, round/circle, icon, text), each kind with a
-// shader of its own so that a software renderer shades no more than each needs. A quad is drawn
-// after every quad before it that it overlaps; one that overlaps none of the later runs joins an
-// earlier run of its kind, so a screen of buttons and labels takes a few draws rather than two
-// per button.
+// font atlas. Quads go to the GPU in one buffer, drawn in runs by kind (flat, round/circle, icon,
+// text), each kind with a shader of its own so that a software renderer shades no more than each
+// needs. A quad is drawn after every quad before it that it overlaps; one that overlaps none of
+// the later runs joins an earlier run of its kind, so a screen of buttons and labels takes a few
+// draws rather than two per button.
 #include <string>
 #include <vector>
 
@@ -72,18 +70,6 @@ private:
     // The vertex list of the run that this many vertices of a kind within lo..hi go into (a new
     // run if need be).
     std::vector<float>& runFor(Pass pass, glm::vec2 lo, glm::vec2 hi, size_t vertices);
-    // The part of a rounded box or circle it certainly covers: a cross reaching in0..in1, its
-    // arms in0..core0 and core1..in1 wide (canvas units).
-    struct ShapeCore {
-        glm::vec2 in0, in1, core0, core1;
-            void cross(std::vector<glm::vec2>& triangles) const;                          // the cross
-        void around(glm::vec2 min, glm::vec2 max, std::vector<glm::vec2>& triangles) const;  // min..max less the cross
-    };
-    // False for other shapes and for ones too small to have a core worth the pieces.
-    bool coreOf(UiShape shape, glm::vec2 fillMin, glm::vec2 fillSize, ShapeCore& core) const;
-    // Triangles (canvas points) of a quad min..size, drawn as parts of it with the given kind.
-    void pushPieces(glm::vec2 min, glm::vec2 size, const std::vector<glm::vec2>& triangles, const glm::vec4& color, float kind,
-                    float fill);
     struct Affine { glm::vec2 scale{1.f}, offset{0.f}; };
     void drawNode(Node& node, Affine parent, const UiVisibility& shown);
     void push(glm::vec2 a, glm::vec2 b, glm::vec2 uvA, glm::vec2 uvB, const glm::vec4& color, float kind, float fill,

@@ -1,7 +1,6 @@
 // The UI batch draws quads of different kinds in fewer runs than their order would take, and
 // still shows every quad over the quads before it that it overlaps; a control's outline drawn
-// only where its opaque fill leaves it showing, and a rounded shape cut into a flat middle and the
-// band around it, look as the whole ones would; the batch knows when
+// only where its opaque fill leaves it showing looks as the whole one would; the batch knows when
 // an opaque panel covers the whole canvas (the scene then need not be drawn). Needs SDL's
 // offscreen video driver (EGL + Mesa).
 #include <gtest/gtest.h>
@@ -56,24 +55,6 @@ protected:
         glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
         return {px[0], px[1], px[2]};
     }
-    // Pixels of the lower half's left square that differ from the right one's by more than 2 in
-    // a channel; the largest difference in worst.
-    static int halvesDiffering(int& worst) {
-        const int side = kSize / 2;
-        glFinish();
-        std::vector<unsigned char> px(static_cast<size_t>(kSize) * side * 4);
-        glReadPixels(0, 0, kSize, side, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-        int differing = 0;
-        worst = 0;
-        for (int y = 0; y < side; ++y)
-            for (int x = 0; x < side; ++x)
-                for (int k = 0; k < 3; ++k) {
-                    int d = std::abs(px[(static_cast<size_t>(y) * kSize + x) * 4 + k] - px[(static_cast<size_t>(y) * kSize + x + side) * 4 + k]);
-                    worst = std::max(worst, d);
-                    if (d > 2) ++differing;
-                }
-        return differing;
-    }
     FontAtlas font_;
     std::unique_ptr<UiRenderer> ui_;
     SDL_Window* window_ = nullptr;
@@ -100,7 +81,7 @@ TEST_F(UiBatch, AQuadStaysOverEveryEarlierQuadItOverlaps) {
         {220, 30, {0, 255, 0}},
     };
     for (const Case& c : cases) EXPECT_EQ(at(c.x, c.y), c.color) << "at " << c.x << "," << c.y;
-    EXPECT_EQ(ui_->vertexCount(), 150u);    // three flat quads, and two rounded ones in eleven pieces each
+    EXPECT_EQ(ui_->vertexCount(), 30u);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
@@ -129,36 +110,18 @@ TEST_F(UiBatch, AnOutlineAroundAnOpaqueFillLooksAsTheWholeOutline) {
             ui_->quad(fillMin, c.size, fill, c.shape);
         }
         ui_->end();
-        int worst = 0;
-        EXPECT_EQ(halvesDiffering(worst), 0) << "shape " << static_cast<int>(c.shape) << " " << c.size.x << "x" << c.size.y << " worst " << worst;
-    }
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-}
-
-TEST_F(UiBatch, ARoundShapeCutIntoAFlatMiddleAndItsBandLooksAsTheWholeFigure) {
-    // The reference is the same shape turned half round, which is drawn as one figure (both
-    // shapes are symmetric about their centre).
-    struct Case { UiShape shape; glm::vec2 size; float pixelsPerUnit; float alpha; };
-    const Case cases[] = {
-        {UiShape::Round, {100, 70}, 1.f, 1.f},
-        {UiShape::Round, {160, 160}, 0.667f, 1.f},
-        {UiShape::Round, {110, 40}, 1.f, 0.5f},     // see-through: no piece may be drawn twice
-        {UiShape::Round, {14, 14}, 1.f, 1.f},       // too small to cut
-        {UiShape::Circle, {100, 100}, 1.f, 0.35f},
-        {UiShape::Circle, {150, 90}, 0.667f, 1.f},  // an ellipse
-    };
-    const int side = kSize / 2;
-    for (const Case& c : cases) {
-        glClearColor(0.6f, 0.6f, 0.6f, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        ui_->begin(glm::vec2(kSize) / c.pixelsPerUnit, c.pixelsPerUnit);
-        for (int half = 0; half < 2; ++half) {
-            glm::vec2 min = (glm::vec2(half * side, 0) + glm::vec2(side) * 0.5f) / c.pixelsPerUnit - c.size * 0.5f;
-            ui_->quad(min, c.size, {0.9f, 0.3f, 0.2f, c.alpha}, c.shape, 1.f, half == 0 ? 2 : 0);
-        }
-        ui_->end();
-        int worst = 0;
-        EXPECT_EQ(halvesDiffering(worst), 0) << "shape " << static_cast<int>(c.shape) << " " << c.size.x << "x" << c.size.y << " worst " << worst;
+        glFinish();
+        std::vector<unsigned char> px(static_cast<size_t>(kSize) * side * 4);
+        glReadPixels(0, 0, kSize, side, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        int differing = 0, worst = 0;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                for (int k = 0; k < 3; ++k) {
+                    int d = std::abs(px[(static_cast<size_t>(y) * kSize + x) * 4 + k] - px[(static_cast<size_t>(y) * kSize + x + side) * 4 + k]);
+                    worst = std::max(worst, d);
+                    if (d > 2) ++differing;
+                }
+        EXPECT_EQ(differing, 0) << "shape " << static_cast<int>(c.shape) << " " << c.size.x << "x" << c.size.y << " worst " << worst;
     }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
