@@ -203,7 +203,16 @@ constexpr float kSmokeDrift = 0.9f;     // m/s^2 pushing smoke and dust away fro
 constexpr GLuint kModelAttrib = 3;      // the instance's model matrix: first column; the others follow
 constexpr GLuint kInstanceAttribEnd = 13;  // past the instance's last attribute (normal matrix, colour, uv, surface)
 constexpr int kSettleFrames = 30;       // drawn frames a shadow caster stays put before it counts as still
+constexpr float kStillTexels = 0.25f;   // shadow texels a caster may stray from where it settled and still count as put
 constexpr float kBatchBand = 6;         // metres: opaque meshes are drawn band by band from the eye, batched within a band
+
+// No point of a unit primitive (within 1 of its origin along each axis) moves by more than
+// `metres` from one model matrix to the other.
+bool withinReach(const glm::mat4& a, const glm::mat4& b, float metres) {
+    float reach = glm::length(glm::vec3(a[3] - b[3]));
+    for (int c = 0; c < 3; ++c) reach += glm::length(glm::vec3(a[c] - b[c]));
+    return reach <= metres;
+}
 
 } // namespace
 
@@ -537,18 +546,45 @@ void SceneRenderer::drawShadowCasters(const std::vector<DrawItem>& items, size_t
     // Still casters (unmoved for a while) and moving ones, each layer drawn only when its set
     // changes; the moving layer is a copy of the still one with the moving casters over it.
     // While the box itself moves all casters share the still layer.
+    // A caster counts as put while it stays within a fraction of a texel of where it settled
+    // (a body resting on the ground shakes by far less than that each frame); a settled one is
+    // drawn where it settled, so its layer stays the same.
     ++casterFrame_;
     ShadowCasterSet still, moving, all;
     still.lightViewProj = moving.lightViewProj = all.lightViewProj = lightViewProj;
     still.mapSize = moving.mapSize = all.mapSize = shadowMap_.size();
+    const float tolerance = kStillTexels * shadowMap_.texelMetres();
+    std::vector<CasterHistory*> histories;
+    histories.reserve(casters.size());
+    size_t keptInStill = 0, unsettled = 0, waiting = 0;
     for (const DrawItem* c : casters) {
         const glm::mat4& m = c->renderer->node().localToWorld();
         CasterHistory& h = casterHistory_[reinterpret_cast<std::uintptr_t>(c->renderer)];
-        h.stillFrames = h.seen && h.matrix == m ? h.stillFrames + 1 : 0;
-        h.matrix = m;
+        if (h.seen && withinReach(h.matrix, m, tolerance)) {
+            ++h.stillFrames;
+        } else {
+            h.stillFrames = 0;
+            h.matrix = m;
+        }
         h.seen = casterFrame_;
-        (h.stillFrames >= kSettleFrames ? still : moving).add(c->renderer->mesh, m);
-        all.add(c->renderer->mesh, m);
+        if (h.stillFrames < kSettleFrames) h.inStill = false, ++unsettled;
+        else if (h.inStill) ++keptInStill;
+        else ++waiting;
+        histories.push_back(&h);
+    }
+    // Newly settled casters join the still layer when it is drawn again anyway (one of its casters
+    // moved or left, or the box changed), when nothing else moves, or when they outnumber the
+    // moving ones; until then they ride in the moving layer, so casters settling one after
+    // another do not each cost the whole still layer.
+    bool newBox = lightViewProj != drawnStill_.lightViewProj || shadowMap_.size() != drawnStill_.mapSize;
+    bool promote = newBox || keptInStill != drawnStill_.matrices.size() || unsettled == 0 || waiting > unsettled;
+    for (size_t i = 0; i < casters.size(); ++i) {
+        CasterHistory& h = *histories[i];
+        const glm::mat4& m = casters[i]->renderer->node().localToWorld();
+        bool settled = h.stillFrames >= kSettleFrames;
+        if (settled && promote) h.inStill = true;
+        (h.inStill ? still : moving).add(casters[i]->renderer->mesh, settled ? h.matrix : m);
+        all.add(casters[i]->renderer->mesh, settled ? h.matrix : m);
     }
     std::erase_if(casterHistory_, [this](const auto& entry) { return entry.second.seen != casterFrame_; });
     // The still layer alone holds just these casters: nothing to draw.
@@ -558,20 +594,29 @@ void SceneRenderer::drawShadowCasters(const std::vector<DrawItem>& items, size_t
         drawCasterLayer(all, false);
         drawnStill_ = std::move(all);
         drawnMoving_ = ShadowCasterSet{};
+        movingInStep_ = false;
         return;
     }
-    bool stillDrawn = false;
     if (still != drawnStill_) {
         drawCasterLayer(still, false);
         drawnStill_ = std::move(still);
-        stillDrawn = true;
+        movingInStep_ = false;
     }
+    // Where the moving casters fall in the map; while the moving layer is in step with the
+    // still one, only where they fall now or fell last time is copied from it again.
+    ShadowMap::Area footprint;
+    for (size_t i = 0; i < casters.size(); ++i)
+        if (!histories[i]->inStill) footprint.add(lightViewProj, casters[i]->renderer->node().position(), casters[i]->radius);
     if (moving.matrices.empty()) {
         // Nothing moves: the still layer is the map (it was sampled already if it was kept).
-        if (!stillDrawn && !drawnMoving_.matrices.empty()) drawCasterLayer(moving, true);
-    } else if (stillDrawn || moving != drawnMoving_) {
-        drawCasterLayer(moving, true);
+        if (movingInStep_ && !drawnMoving_.matrices.empty()) drawCasterLayer(moving, true, movingFootprint_);
+    } else if (!movingInStep_) {
+        drawCasterLayer(moving, true, ShadowMap::Area::whole());
+    } else if (moving != drawnMoving_) {
+        drawCasterLayer(moving, true, footprint.joined(movingFootprint_));
     }
+    movingFootprint_ = footprint;
+    movingInStep_ = true;
     drawnMoving_ = std::move(moving);
 }
 
@@ -581,10 +626,10 @@ void SceneRenderer::ShadowCasterSet::add(const std::string& mesh, const glm::mat
     ++runs.back().second;
 }
 
-void SceneRenderer::drawCasterLayer(const ShadowCasterSet& set, bool moving) {
+void SceneRenderer::drawCasterLayer(const ShadowCasterSet& set, bool moving, const ShadowMap::Area& copied) {
     // Both faces, pushed back a little so lit faces do not shadow themselves; one matrix upload
     // for the set, one instanced draw per mesh.
-    shadowMap_.begin(moving);
+    shadowMap_.begin(moving, copied);
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(3.f, 4.f);
@@ -610,10 +655,11 @@ void SceneRenderer::drawCasterLayer(const ShadowCasterSet& set, bool moving) {
 }
 
 void SceneRenderer::buildSkyDome() {
-    // Rings of directions from 30 degrees below the horizon to straight up, closer together near
-    // the horizon where the colours change fastest. Further down the gradient has reached the
-    // ground colour, which the frame's clear gives for nothing.
-    const int rings = 24, segments = 32, lowest = 5;
+    // Rings of directions from 10 degrees below the horizon to straight up, closer together near
+    // the horizon where the colours change fastest. The gradient reaches the ground colour a
+    // little above the lowest ring, so the frame's clear (that colour) carries on below it
+    // without a seam, and the pixels the ground covers further down are not rasterised twice.
+    const int rings = 24, segments = 32, lowest = 8;
     std::vector<float> dirs;
     for (int r = lowest; r <= rings; ++r) {
         float t = float(r) / rings * 2.f - 1.f;                 // -1..1

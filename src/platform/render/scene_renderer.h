@@ -100,10 +100,13 @@ private:
     };
     // How long a caster has stayed put, keyed by its renderer's address (an identity only,
     // never followed: a new renderer at an old address just starts as moving).
-    struct CasterHistory { glm::mat4 matrix{0.f}; int stillFrames = 0; unsigned seen = 0; };
-    void drawCasterLayer(const ShadowCasterSet& set, bool moving);
+    struct CasterHistory { glm::mat4 matrix{0.f}; int stillFrames = 0; unsigned seen = 0; bool inStill = false; };
+    // The moving layer gets the still one copied into it over `copied` first.
+    void drawCasterLayer(const ShadowCasterSet& set, bool moving, const ShadowMap::Area& copied = ShadowMap::Area::whole());
     GLuint casterMatrixVbo_ = 0;        // the shadow casters' model matrices, by mesh
     ShadowCasterSet drawnStill_, drawnMoving_;
+    bool movingInStep_ = false;         // the moving layer is the still one with drawnMoving_ over it...
+    ShadowMap::Area movingFootprint_;   // ...which fall within this
     std::unordered_map<std::uintptr_t, CasterHistory> casterHistory_;
     unsigned casterFrame_ = 0;          // frames that drew shadows
     GLuint instanceVbo_ = 0;            // this frame's mesh instances, in drawing order

@@ -20,6 +20,7 @@ void ShadowMap::release() {
     }
     size_ = 0;
     sampled_ = 0;
+    box_ = Box{};
 }
 
 bool ShadowMap::resize(int size, bool filtered) {
@@ -84,29 +85,52 @@ glm::mat4 ShadowMap::fit(const CameraView& view, float aspect, const glm::vec3& 
         lo = glm::min(lo, p);
         hi = glm::max(hi, p);
     }
-    // The box's side in steps of 1/8 of an octave and its depth in whole steps, so that a view
-    // that stays put (or turns a little) keeps the same box and the map can be kept. Two texels
-    // of margin each side hold the slice clear of the border ring.
+    // The box's side in steps of 1/8 of an octave, with room to spare around the slice, and its
+    // depth in whole steps with one to spare each way. A box that still holds the slice (with
+    // two texels of margin each side, clear of the border ring) and is at most one step larger
+    // is kept: a view that moves or turns a little keeps the very same box, and so the map.
     const int usable = std::max(1, size_ - 4);
-    float extent = std::max(hi.x - lo.x, hi.y - lo.y);
-    float texel = extent > 0 ? std::exp2(std::ceil(std::log2(extent) * 8.f) / 8.f) / float(usable) : 0.f;
-    if (texel > 0) {
-        lo.x = (std::floor(lo.x / texel) - 2.f) * texel;
-        lo.y = (std::floor(lo.y / texel) - 2.f) * texel;
-        hi.x = lo.x + texel * float(size_);
-        hi.y = lo.y + texel * float(size_);
-    }
+    float extent = std::max(hi.x - lo.x, hi.y - lo.y) * kBoxSlack;
+    int step = extent > 0 ? static_cast<int>(std::ceil(std::log2(extent) * 8.f)) : 0;
     constexpr float kDepthStep = 4;   // metres
-    lo.z = std::floor(lo.z / kDepthStep) * kDepthStep;
-    hi.z = std::ceil(hi.z / kDepthStep) * kDepthStep;
-    // Right-handed light view looks down -Z: nearer the sun = larger z.
-    float nearZ = -(hi.z + reachUp), farZ = -lo.z + 1.f;
-    depthRange_ = farZ - nearZ;
-    texelMetres_ = texel;
-    return glm::orthoRH_NO(lo.x, hi.x, lo.y, hi.y, nearZ, farZ) * lightView;
+    const glm::vec2 margin = glm::vec2(2.f * box_.texel);
+    bool keep = box_.size == size_ && box_.toSun == toSun && extent > 0 && (box_.step == step || box_.step == step + 1) &&
+                lo.x >= box_.lo.x + margin.x && lo.y >= box_.lo.y + margin.y && hi.x <= box_.hi.x - margin.x &&
+                hi.y <= box_.hi.y - margin.y && lo.z >= box_.lo.z && hi.z <= box_.hi.z;
+    if (!keep) {
+        float texel = extent > 0 ? std::exp2(float(step) / 8.f) / float(usable) : 0.f;
+        glm::vec3 boxLo = lo, boxHi = hi;
+        if (texel > 0) {
+            // Centred on the slice, on whole texels.
+            glm::vec2 centre = (glm::vec2(lo) + glm::vec2(hi)) * 0.5f;
+            float side = texel * float(size_);
+            boxLo.x = std::floor((centre.x - side * 0.5f) / texel) * texel;
+            boxLo.y = std::floor((centre.y - side * 0.5f) / texel) * texel;
+            boxHi.x = boxLo.x + side;
+            boxHi.y = boxLo.y + side;
+        }
+        boxLo.z = (std::floor(lo.z / kDepthStep) - 1.f) * kDepthStep;
+        boxHi.z = (std::ceil(hi.z / kDepthStep) + 1.f) * kDepthStep;
+        // Right-handed light view looks down -Z: nearer the sun = larger z.
+        float nearZ = -(boxHi.z + reachUp), farZ = -boxLo.z + 1.f;
+        box_ = Box{size_, step, texel, toSun, boxLo, boxHi, farZ - nearZ,
+                   glm::orthoRH_NO(boxLo.x, boxHi.x, boxLo.y, boxHi.y, nearZ, farZ) * lightView};
+    }
+    depthRange_ = box_.depthRange;
+    texelMetres_ = box_.texel;
+    return box_.viewProj;
 }
 
-void ShadowMap::begin(bool moving) {
+void ShadowMap::Area::add(const glm::mat4& lightViewProj, const glm::vec3& centre, float radius) {
+    // An orthographic view scales each axis alike everywhere: a row's length is metres to clip units.
+    glm::vec2 c = glm::vec2(lightViewProj * glm::vec4(centre, 1.f));
+    glm::vec2 r = radius * glm::vec2(glm::length(glm::vec3(lightViewProj[0][0], lightViewProj[1][0], lightViewProj[2][0])),
+                                     glm::length(glm::vec3(lightViewProj[0][1], lightViewProj[1][1], lightViewProj[2][1])));
+    lo = glm::min(lo, c - r);
+    hi = glm::max(hi, c + r);
+}
+
+void ShadowMap::begin(bool moving, const Area& copied) {
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previousFramebuffer_);
     glGetIntegerv(GL_VIEWPORT, previousViewport_);
     drawing_ = moving ? kMoving : kStill;
@@ -115,10 +139,21 @@ void ShadowMap::begin(bool moving) {
     glBindFramebuffer(GL_FRAMEBUFFER, layers_[drawing_].framebuffer);
     glViewport(0, 0, size_, size_);
     if (moving) {
-        // The moving casters go over a copy of the still ones.
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, layers_[kStill].framebuffer);
-        glBlitFramebuffer(0, 0, size_, size_, 0, 0, size_, size_, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, layers_[kMoving].framebuffer);
+        // The moving casters go over a copy of the still ones: the part asked for, in whole
+        // texels with one to spare each side.
+        auto texel = [this](float clip, bool up) {
+            float t = (clip * 0.5f + 0.5f) * float(size_);
+            return std::clamp(static_cast<int>(up ? std::ceil(t) + 1.f : std::floor(t) - 1.f), 0, size_);
+        };
+        if (!copied.empty()) {
+            int x0 = texel(std::max(copied.lo.x, -2.f), false), y0 = texel(std::max(copied.lo.y, -2.f), false);
+            int x1 = texel(std::min(copied.hi.x, 2.f), true), y1 = texel(std::min(copied.hi.y, 2.f), true);
+            if (x1 > x0 && y1 > y0) {
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, layers_[kStill].framebuffer);
+                glBlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, layers_[kMoving].framebuffer);
+            }
+        }
     } else {
         glClear(GL_DEPTH_BUFFER_BIT);
     }

@@ -178,6 +178,33 @@ TEST_F(SceneRender, AStillViewKeepsItsShadowMapAndAMovedCasterTakesItsShadowAlon
     engine.shutdown(false);
 }
 
+// The sun's box has room to spare around the view: a camera that moves a little keeps the
+// map (and the shadow stays where it falls), one that moves far gets a new box drawn.
+TEST_F(SceneRender, AViewThatMovesALittleKeepsItsShadowMap) {
+    GlContext gl;
+    ASSERT_TRUE(gl.open(GlslTarget::Desktop330)) << gl.why();
+    Engine engine(registry);
+    ASSERT_TRUE(boot(engine, kShadowFixture, "Shadow", static_cast<int>(RenderQuality::Medium)));
+    ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
+    const int withCasterDraw = gl.renderer->sceneStats().drawCalls;
+    Node* camera = engine.find("/Camera");
+    const Vec3 start = camera->position();
+    for (int i = 1; i <= 5; ++i) {
+        SCOPED_TRACE(i);
+        camera->setPosition(start + Vec3(0.3f * float(i), 0, 0.2f * float(i)));
+        engine.frame(1.0 / 60.0);
+        ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
+        EXPECT_EQ(gl.renderer->sceneStats().drawCalls, withCasterDraw - 1);
+        EXPECT_TRUE(shaded(gl, engine, {1.6f, 0, -0.6f}));
+        EXPECT_FALSE(shaded(gl, engine, {-1.6f, 0, 0.6f}));
+    }
+    camera->setPosition(start + Vec3(0, 25, -17));     // 30 m back along its view
+    engine.frame(1.0 / 60.0);
+    ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(gl.renderer->sceneStats().drawCalls, withCasterDraw);
+    engine.shutdown(false);
+}
+
 // A caster that has stayed put is kept in the map while a newcomer is drawn over it: the
 // newcomer costs its own draw only, and the settled box's shadow stays.
 TEST_F(SceneRender, ASettledCasterIsKeptWhileAMovingOneIsDrawnOverIt) {
@@ -198,6 +225,88 @@ TEST_F(SceneRender, ASettledCasterIsKeptWhileAMovingOneIsDrawnOverIt) {
     EXPECT_EQ(gl.renderer->sceneStats().drawCalls, settled + 2) << "the post's view draw and its caster draw";
     EXPECT_TRUE(shaded(gl, engine, besideBox));
     EXPECT_TRUE(shaded(gl, engine, {-1.4f, 0, 1.7f})) << "the post's own shadow, toward +X, -Z of it";
+    engine.shutdown(false);
+}
+
+// A body resting on the ground shakes by a fraction of a millimetre from frame to frame: it
+// still settles and its shadow is kept, while a real move is drawn again at once.
+TEST_F(SceneRender, ACasterShakingByAMillimetreSettlesWhileARealMoveIsDrawn) {
+    GlContext gl;
+    ASSERT_TRUE(gl.open(GlslTarget::Desktop330)) << gl.why();
+    Engine engine(registry);
+    ASSERT_TRUE(boot(engine, kShadowFixture, "Shadow", static_cast<int>(RenderQuality::Medium)));
+    ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
+    const int withCasterDraw = gl.renderer->sceneStats().drawCalls;
+    Node* box = engine.find("/Box");
+    for (int i = 0; i < 40; ++i) {
+        box->setPosition(Vec3(i % 2 ? 0.001f : 0.f, 1, 0.0005f * float(i % 3)));
+        engine.frame(1.0 / 60.0);
+        ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
+    }
+    EXPECT_EQ(gl.renderer->sceneStats().drawCalls, withCasterDraw - 1) << "the shaking box's shadow is kept";
+    EXPECT_TRUE(shaded(gl, engine, {1.6f, 0, -0.6f}));
+    box->setPosition(Vec3(-3, 1, 0));
+    engine.frame(1.0 / 60.0);
+    ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(gl.renderer->sceneStats().drawCalls, withCasterDraw);
+    EXPECT_TRUE(shaded(gl, engine, {-1.4f, 0, -0.6f}));
+    EXPECT_FALSE(shaded(gl, engine, {1.6f, 0, -0.6f}));
+    engine.shutdown(false);
+}
+
+// A caster moving frame by frame over a settled one's shadow: its shadow follows it, with none
+// left where it was, and the settled shadow stays whole.
+TEST_F(SceneRender, AMovingCasterLeavesNoShadowBehind) {
+    GlContext gl;
+    ASSERT_TRUE(gl.open(GlslTarget::Es300)) << gl.why();
+    Engine engine(registry);
+    ASSERT_TRUE(boot(engine, kShadowFixture, "Shadow", static_cast<int>(RenderQuality::Medium)));
+    for (int i = 0; i < 40; ++i) ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
+    Node* post = engine.createNode("Post");
+    post->setLocalScale(Vec3(0.4f, 1, 0.4f));
+    post->add<MeshRenderer>()->mesh = "cylinder";
+    const glm::vec3 shadowOffset(0.6f, 0, -0.3f);     // of a post's shadow from its foot, toward +X, -Z
+    // Small steps, then a jump clear of where it was.
+    for (float x : {-3.f, -2.5f, -2.f, -1.5f, 3.f}) {
+        post->setPosition(Vec3(x, 1, 4));
+        engine.frame(1.0 / 60.0);
+        ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
+    }
+    EXPECT_TRUE(shaded(gl, engine, glm::vec3(3, 0, 4) + shadowOffset)) << "where the post stands now";
+    EXPECT_FALSE(shaded(gl, engine, glm::vec3(-3, 0, 4) + shadowOffset)) << "where it stood first";
+    EXPECT_FALSE(shaded(gl, engine, glm::vec3(-1.5f, 0, 4) + shadowOffset)) << "where it stood last";
+    EXPECT_TRUE(shaded(gl, engine, {1.6f, 0, -0.6f})) << "the settled box's shadow";
+    engine.shutdown(false);
+}
+
+// Casters that settle while another keeps moving wait in the moving layer: the still layer is
+// not drawn again for each of them, only once everything has settled.
+TEST_F(SceneRender, CastersSettlingWhileAnotherMovesJoinTheStillLayerTogether) {
+    GlContext gl;
+    ASSERT_TRUE(gl.open(GlslTarget::Desktop330)) << gl.why();
+    Engine engine(registry);
+    ASSERT_TRUE(boot(engine, kShadowFixture, "Shadow", static_cast<int>(RenderQuality::Medium)));
+    for (int i = 0; i < 40; ++i) ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
+    auto add = [&](const char* name, const char* mesh, Vec3 at) {
+        Node* n = engine.createNode(name);
+        n->setPosition(at);
+        n->setLocalScale(Vec3(0.4f, 1, 0.4f));
+        n->add<MeshRenderer>()->mesh = mesh;
+        return n;
+    };
+    add("Cone", "cone", Vec3(-2, 0.5f, 2));
+    Node* post = add("Post", "cylinder", Vec3(2, 1, 2));
+    std::vector<int> draws;
+    for (int i = 0; i < 60; ++i) {
+        post->setPosition(Vec3(2.f + 0.2f * float(i % 2), 1, 2));
+        engine.frame(1.0 / 60.0);
+        ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
+        draws.push_back(gl.renderer->sceneStats().drawCalls);
+    }
+    for (size_t i = 1; i < draws.size(); ++i) EXPECT_EQ(draws[i], draws[0]) << "frame " << i << " after the cone and the post came";
+    for (int i = 0; i < 40; ++i) ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(gl.renderer->sceneStats().drawCalls, draws[0] - 2) << "all settled: no caster draws";
+    EXPECT_TRUE(shaded(gl, engine, {1.6f, 0, -0.6f}));
     engine.shutdown(false);
 }
 
