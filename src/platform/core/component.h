@@ -80,9 +80,6 @@ public:
     // Where a component is made as a T by its exact class (never a base's copy of a derived one).
     template <class T> void recordExactTypeInternal() { typeKey_.key = &kTypeKey<T>; }
 
-protected:
-    bool isScript_ = false;
-
 private:
     // Not copied: a copy made through a base class is not of the original's exact type, so a
     // copy records its own key where it is made.
@@ -93,15 +90,21 @@ private:
         ExactTypeKey& operator=(const ExactTypeKey&) { return *this; }
     };
 
-    // The flags share the word after isScript_, keeping the size at 48 bytes with the key.
-    bool enabled_ = true;
-    bool awoken_ = false;
-    bool started_ = false;
-    bool enableHooked_ = false;
     ExactTypeKey typeKey_;
     Node* node_ = nullptr;
     const TypeInfo* type_ = nullptr;
     std::uint64_t sequence_ = 0;
+
+    // The flags share one byte at the end, so that a derived class's first small field still
+    // takes the padding after them, as it did before the key.
+protected:
+    bool isScript_ : 1 = false;
+
+private:
+    bool enabled_ : 1 = true;
+    bool awoken_ : 1 = false;
+    bool started_ : 1 = false;
+    bool enableHooked_ : 1 = false;
 };
 
 // A unit of game logic: authored fields plus the engine's hooks.
