@@ -95,16 +95,15 @@ private:
     const TypeInfo* type_ = nullptr;
     std::uint64_t sequence_ = 0;
 
-    // The flags share one byte at the end, so that a derived class's first small field still
-    // takes the padding after them, as it did before the key.
+    // The flags last, in the padding of the 48 bytes. (Plain bools: the hooks' walks read them.)
 protected:
-    bool isScript_ : 1 = false;
+    bool isScript_ = false;
 
 private:
-    bool enabled_ : 1 = true;
-    bool awoken_ : 1 = false;
-    bool started_ : 1 = false;
-    bool enableHooked_ : 1 = false;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enableHooked_ = false;
 };
 
 // A unit of game logic: authored fields plus the engine's hooks.
