@@ -10,7 +10,7 @@ namespace gw {
 
 class Registry;
 
-class ProgressBar : public NodeScript {
+class ProgressBar final : public NodeScript {
 public:
     NodeRef allControls;               // control node switched off when free play's count is complete
     NodeRef craneConstrols;            // second control node, switched off likewise

@@ -11,7 +11,7 @@ namespace gw {
 
 class Registry;
 
-class ImpactSound : public NodeScript {
+class ImpactSound final : public NodeScript {
 public:
     static constexpr float kQuiet = 0.8f;          // m/s
     static constexpr float kLoud = 12.f;           // m/s

@@ -13,8 +13,10 @@
 #include "machines/roller.h"
 #include "machines/script_links.h"
 #include "platform/core/engine.h"
+#include "platform/ui/ui.h"
 #include "tasks/crane_hook.h"
 #include "tasks/hook.h"
+#include "tasks/mixture.h"
 
 namespace gw {
 
@@ -80,8 +82,8 @@ Node& machineNode(Node& scriptNode) {
     return v ? v->node() : scriptNode;
 }
 
-void readExcavators(Engine& engine, MachineList& list) {
-    for (ExcavatorControl* e : engine.findAll<ExcavatorControl>()) {
+void readExcavators(const SoundCensus& census, MachineList& list) {
+    for (ExcavatorControl* e : census.excavators) {
         MachineWatch& m = list.of(machineNode(e->node()), EngineKind::Diesel);
         m.joints.push_back(joint(e, e->body, &ExcavatorControl::StateBody));
         m.joints.push_back(joint(e, e->lBow, &ExcavatorControl::StateLBow));
@@ -89,15 +91,15 @@ void readExcavators(Engine& engine, MachineList& list) {
         m.joints.push_back(joint(e, e->hand, &ExcavatorControl::StateHand));
         m.loads.push_back(load(e, &ExcavatorControl::picked, e->hand));
     }
-    for (Hook* h : engine.findAll<Hook>()) {
+    for (Hook* h : census.hooks) {
         Node* excavator = h->excavator.get();
         MachineWatch& m = list.of(excavator ? machineNode(*excavator) : machineNode(h->node()), EngineKind::Diesel);
         m.loads.push_back(load(h, &Hook::isPick, NodeRef(&h->node())));
     }
 }
 
-void readDozersAndLoaders(Engine& engine, MachineList& list) {
-    for (Buildozer* b : engine.findAll<Buildozer>()) {
+void readDozersAndLoaders(const SoundCensus& census, MachineList& list) {
+    for (Buildozer* b : census.dozers) {
         Node* dozer = b->Bulldozer.get();
         MachineWatch& m = list.of(dozer ? machineNode(*dozer) : machineNode(b->node()), EngineKind::Diesel);
         if (b->node().name() != "FrontHand") continue;      // the blade's own instance
@@ -105,18 +107,18 @@ void readDozersAndLoaders(Engine& engine, MachineList& list) {
         m.joints.push_back(posed(b->hand));
         m.loads.push_back(load(b, &Buildozer::load, b->hand));
     }
-    for (FrontLoader* f : engine.findAll<FrontLoader>()) {
+    for (FrontLoader* f : census.loaders) {
         Node* loader = f->Loader.get();
         MachineWatch& m = list.of(loader ? machineNode(*loader) : machineNode(f->node()), EngineKind::Diesel);
         m.joints.push_back(posed(f->front));
         m.joints.push_back(posed(f->hand));
         m.loads.push_back(load(f, &FrontLoader::loaded, f->hand));
     }
-    for (Roller* r : engine.findAll<Roller>()) list.of(machineNode(r->node()), EngineKind::Diesel);
+    for (Roller* r : census.rollers) list.of(machineNode(r->node()), EngineKind::Diesel);
 }
 
-void readPalletJacks(Engine& engine, MachineList& list) {
-    for (PalletJack* p : engine.findAll<PalletJack>()) {
+void readPalletJacks(const SoundCensus& census, MachineList& list) {
+    for (PalletJack* p : census.palletJacks) {
         MachineWatch& m = list.of(machineNode(p->node()), EngineKind::Light);
         JointWatch forks;
         forks.node = p->lifter;
@@ -130,14 +132,14 @@ void readPalletJacks(Engine& engine, MachineList& list) {
     }
 }
 
-void readCranes(Engine& engine, MachineList& list) {
-    for (MobileCran* c : engine.findAll<MobileCran>()) {
+void readCranes(const SoundCensus& census, MachineList& list) {
+    for (MobileCran* c : census.mobileCranes) {
         MachineWatch& m = list.of(machineNode(c->node()), EngineKind::Truck);
         m.joints.push_back(joint(c, c->body, &MobileCran::StateBody));
         m.joints.push_back(joint(c, c->cranRod, &MobileCran::StateLBow));
         m.hoists.push_back(hoist(c, &MobileCran::DownUpStat));
     }
-    for (MobileTowerCrane* c : engine.findAll<MobileTowerCrane>()) {
+    for (MobileTowerCrane* c : census.mobileTowerCranes) {
         MachineWatch& m = list.of(machineNode(c->node()), EngineKind::Truck);
         m.joints.push_back(joint(c, c->body, &MobileTowerCrane::StateBody));
         m.joints.push_back(joint(c, c->lBow, &MobileTowerCrane::StateLBow));
@@ -145,11 +147,11 @@ void readCranes(Engine& engine, MachineList& list) {
         m.hoists.push_back(hoist(c, &MobileTowerCrane::DownUpStat));
     }
     // The tower crane runs on electric drives: no engine and no hydraulics, the winch only.
-    for (CranController* c : engine.findAll<CranController>()) {
+    for (CranController* c : census.towerCranes) {
         MachineWatch& m = list.of(machineNode(c->node()), EngineKind::Truck, false);
         m.hoists.push_back(hoist(c, &CranController::DownUpStat));
     }
-    for (CraneHook* h : engine.findAll<CraneHook>()) {
+    for (CraneHook* h : census.craneHooks) {
         MachineWatch& m = list.of(h->node(), EngineKind::Truck, false);
         m.loads.push_back(load(h, &CraneHook::picked, NodeRef(&h->node())));
     }
@@ -182,15 +184,48 @@ bool LoadWatch::rose() {
     return up;
 }
 
-std::vector<MachineWatch> machinesOf(Engine& engine) {
+std::vector<MachineWatch> machinesOf(const SoundCensus& census) {
     MachineList list;
-    readExcavators(engine, list);
-    readDozersAndLoaders(engine, list);
-    readPalletJacks(engine, list);
-    readCranes(engine, list);
+    readExcavators(census, list);
+    readDozersAndLoaders(census, list);
+    readPalletJacks(census, list);
+    readCranes(census, list);
     // Every other vehicle is a truck: dump trucks, low loaders, the mixer, the pump.
-    for (Vehicle* v : engine.findAll<Vehicle>()) list.of(v->node(), EngineKind::Truck);
+    for (Vehicle* v : census.vehicles) list.of(v->node(), EngineKind::Truck);
     return list.take();
+}
+
+namespace {
+
+// Lists c if it is a T. Every kind of the census is a final class, so at most one takes it.
+template <class T> bool take(Component* c, std::vector<T*>& out) {
+    static_assert(std::is_final_v<T>, "a component is listed under one kind only");
+    T* t = Node::as<T>(c);
+    if (t) out.push_back(t);
+    return t != nullptr;
+}
+
+// Pre-order, as findAll: a node's components, then its children. Below an inactive node only
+// the buttons are listed.
+void visit(const Node& node, SoundCensus& s) {
+    const bool active = node.activeInTree();
+    for (auto& owned : node.components()) {
+        Component* c = owned.get();
+        if (take(c, s.buttons) || !active) continue;
+        take(c, s.bodies) || take(c, s.vehicles) || take(c, s.particles) || take(c, s.mixtures) ||
+            take(c, s.excavators) || take(c, s.hooks) || take(c, s.dozers) || take(c, s.loaders) ||
+            take(c, s.rollers) || take(c, s.palletJacks) || take(c, s.mobileCranes) ||
+            take(c, s.mobileTowerCranes) || take(c, s.towerCranes) || take(c, s.craneHooks);
+    }
+    for (auto& child : node.children()) visit(*child, s);
+}
+
+} // namespace
+
+SoundCensus SoundCensus::of(Engine& engine) {
+    SoundCensus census;
+    for (auto& root : engine.scene().roots) visit(*root, census);
+    return census;
 }
 
 } // namespace gw

@@ -1,7 +1,8 @@
 #pragma once
 // What the sound of one machine is made from, read from its controller scripts each frame:
 // the vehicle (engine and reverse beeper), the joints (hydraulic whine), the hoists (winch) and
-// the load flags (a clank when a load is taken). machinesOf() finds the scene's machines.
+// the load flags (a clank when a load is taken). machinesOf() finds the scene's machines in a
+// SoundCensus.
 #include <functional>
 #include <string>
 #include <vector>
@@ -51,7 +52,46 @@ struct MachineWatch {
     std::vector<LoadWatch> loads;
 };
 
+class Body;
+class Button;
+class Buildozer;
+class CraneHook;
+class CranController;
+class ExcavatorControl;
+class FrontLoader;
+class Hook;
+class Mixture;
+class MobileCran;
+class MobileTowerCrane;
+class PalletJack;
+class Particles;
+class Roller;
+
+// The components the sound of the work is made from, each kind listed in tree order as
+// Engine::findAll lists it, gathered in one walk of the scene instead of one walk per kind.
+struct SoundCensus {
+    // On nodes active in the tree.
+    std::vector<ExcavatorControl*> excavators;
+    std::vector<Hook*> hooks;
+    std::vector<Buildozer*> dozers;
+    std::vector<FrontLoader*> loaders;
+    std::vector<Roller*> rollers;
+    std::vector<PalletJack*> palletJacks;
+    std::vector<MobileCran*> mobileCranes;
+    std::vector<MobileTowerCrane*> mobileTowerCranes;
+    std::vector<CranController*> towerCranes;
+    std::vector<CraneHook*> craneHooks;
+    std::vector<Vehicle*> vehicles;
+    std::vector<Body*> bodies;
+    std::vector<Particles*> particles;
+    std::vector<Mixture*> mixtures;
+    // Inactive ones too.
+    std::vector<Button*> buttons;
+
+    static SoundCensus of(Engine& engine);
+};
+
 // The scene's machines, each once, with every controller script that moves parts of it.
-std::vector<MachineWatch> machinesOf(Engine& engine);
+std::vector<MachineWatch> machinesOf(const SoundCensus& census);
 
 } // namespace gw

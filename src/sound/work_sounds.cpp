@@ -104,7 +104,9 @@ void WorkSounds::rescan() {
     std::erase_if(pours_, [&](Pour& p) { return !p.particles.get() && (release(p.loop), true); });
     std::erase_if(drums_, [&](Drum& d) { return !d.part.get() && (release(d.loop), true); });
     std::erase_if(buttons_, [](const Press& p) { return !p.button.get(); });
-    for (MachineWatch& w : machinesOf(engine())) {
+    // One look at the scene after the gone ones left it: what the loops below add is none of these kinds.
+    const SoundCensus census = SoundCensus::of(engine());
+    for (MachineWatch& w : machinesOf(census)) {
         bool known = std::any_of(machines_.begin(), machines_.end(), [&](const Machine& m) { return m.watch.machine.get() == w.machine.get(); });
         if (known) continue;
         Machine m(std::move(w));
@@ -118,18 +120,18 @@ void WorkSounds::rescan() {
         if (!m.watch.hoists.empty()) m.winch = makeLoop(name + " winch", "winch");
         machines_.push_back(std::move(m));
     }
-    for (Body* b : engine().findAll<Body>())
+    for (Body* b : census.bodies)
         if (!b->kinematic && !b->node().get<ImpactSound>()) b->node().add<ImpactSound>();
-    for (Particles* p : engine().findAll<Particles>()) {
+    for (Particles* p : census.particles) {
         if (p->preset != "sand" && p->preset != "water") continue;
         bool known = std::any_of(pours_.begin(), pours_.end(), [&](const Pour& q) { return q.particles.get() == p; });
         if (!known) pours_.push_back({Ref<Particles>(p), makeLoop("sand", "sand")});
     }
-    for (Button* b : engine().findAll<Button>(true)) {
+    for (Button* b : census.buttons) {
         bool known = std::any_of(buttons_.begin(), buttons_.end(), [&](const Press& p) { return p.button.get() == b; });
         if (!known) buttons_.push_back({Ref<Button>(b), b->pressed});
     }
-    for (Mixture* mx : engine().findAll<Mixture>()) {
+    for (Mixture* mx : census.mixtures) {
         Node* drum = mx->rotatePart.get();
         if (!drum) continue;
         bool known = std::any_of(drums_.begin(), drums_.end(), [&](const Drum& d) { return d.part.get() == drum; });

@@ -33,7 +33,7 @@ class Registry;
 class Particles;
 class Button;
 
-class WorkSounds : public NodeScript {
+class WorkSounds final : public NodeScript {
 public:
     static constexpr int kOneShotLimit = 8;        // one-shots sounding at once; more are dropped
     static constexpr double kOneShotLife = 2.0;    // unscaled seconds before a one-shot's node goes

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 #include "platform/core/refs.h"
 #include "platform/core/routine.h"
@@ -19,6 +20,9 @@ class Engine;
 class Node;
 class NodePool;
 struct TypeInfo;
+
+// One object per component class, told apart by address: the key of the class's exact type.
+template <class T> inline constexpr char kTypeKey = 0;
 
 class Component {
 public:
@@ -51,6 +55,12 @@ public:
     virtual void onDestroy() {}
 
     bool isScript() const { return isScript_; }
+    // Whether this is exactly a T (not a class derived from it). The key recorded where the
+    // component was made answers with one compare; without one, the type's identity does.
+    template <class T> bool isExactly() const {
+        if (typeKey_.key) return typeKey_.key == &kTypeKey<T>;
+        return typeid(*this) == typeid(T);
+    }
     // Authored values that cannot work (reported by `groundwork check`; clamped at run time).
     virtual std::string validate() const { return {}; }
 
@@ -67,14 +77,29 @@ public:
     void setStartedInternal() { started_ = true; }
     void setEnableHookedInternal(bool on) { enableHooked_ = on; }
     void setEnabledWithoutHooks(bool on) { enabled_ = on; }   // no enable/disable hook
+    // Where a component is made as a T by its exact class (never a base's copy of a derived one).
+    template <class T> void recordExactTypeInternal() { typeKey_.key = &kTypeKey<T>; }
 
+private:
+    // Not copied: a copy made through a base class is not of the original's exact type, so a
+    // copy records its own key where it is made.
+    struct ExactTypeKey {
+        const void* key = nullptr;
+        ExactTypeKey() = default;
+        ExactTypeKey(const ExactTypeKey&) {}
+        ExactTypeKey& operator=(const ExactTypeKey&) { return *this; }
+    };
+
+    ExactTypeKey typeKey_;
+    Node* node_ = nullptr;
+    const TypeInfo* type_ = nullptr;
+    std::uint64_t sequence_ = 0;
+
+    // The flags last, in the padding of the 48 bytes. (Plain bools: the hooks' walks read them.)
 protected:
     bool isScript_ = false;
 
 private:
-    Node* node_ = nullptr;
-    const TypeInfo* type_ = nullptr;
-    std::uint64_t sequence_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

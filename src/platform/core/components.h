@@ -13,7 +13,7 @@
 namespace gw {
 
 // Drawn geometry. Its main texture offset belongs to this renderer's own copy of the material.
-class MeshRenderer : public Component {
+class MeshRenderer final : public Component {
 public:
     std::string mesh = "box";          // box, cylinder, sphere, plane, cone, wedge
     MaterialRef material;              // a material of the scene ("" = the inline colour/texture)
@@ -22,7 +22,7 @@ public:
     Vec2 textureOffset{0.f};           // main texture ("_MainTex") offset
 };
 
-class AudioSource : public Component {
+class AudioSource final : public Component {
 public:
     std::string clip;                  // procedural clip name: click, motor, crane, horn, music, ...
     float volume = 1;
@@ -37,7 +37,7 @@ public:
     void onDisable() override { isPlaying = false; }
 };
 
-class AudioListener : public Component {
+class AudioListener final : public Component {
 public:
     void SetEnabled(bool on) { setEnabled(on); }
 };
@@ -56,7 +56,7 @@ public:
     void onDisable() override;
 };
 
-class Camera : public Component {
+class Camera final : public Component {
 public:
     float fov = 60;                    // vertical field of view, degrees
 };

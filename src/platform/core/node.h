@@ -87,10 +87,11 @@ public:
 
     // Components.
     const ComponentList& components() const { return components_; }
-    // The component as a T, or nullptr. A final class is matched by its exact type, which costs a
-    // fraction of a failing dynamic_cast in the tree walks that look for one kind of component.
+    // The component as a T, or nullptr. A final class is matched by its exact type, mostly one
+    // compare of type keys (Component::isExactly), where a failing dynamic_cast walks the class
+    // hierarchy: the tree walks that look for one kind of component fail on nearly every one.
     template <class T> static T* as(Component* c) {
-        if constexpr (std::is_final_v<T>) return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+        if constexpr (std::is_final_v<T>) return c->isExactly<std::remove_cv_t<T>>() ? static_cast<T*>(c) : nullptr;
         else return dynamic_cast<T*>(c);
     }
     template <class T> T* get() const {
@@ -110,7 +111,9 @@ public:
     Component* addComponent(std::unique_ptr<Component> component);   // runs hooks as the engine says
     template <class T> T* add() {
         static_assert(alignof(T) <= alignof(std::max_align_t), "components are at most 16-byte aligned");
-        return static_cast<T*>(addComponent(std::make_unique<T>()));
+        auto made = std::make_unique<T>();
+        made->template recordExactTypeInternal<T>();
+        return static_cast<T*>(addComponent(std::move(made)));
     }
 
     bool hasScripts() const { return scriptCount_ > 0; }

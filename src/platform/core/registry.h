@@ -344,10 +344,16 @@ public:
         auto info = std::make_unique<TypeInfo>();
         info->name = name;
         info->isScript = std::is_base_of_v<NodeScript, T>;
-        info->create = [] { return std::unique_ptr<Component>(new T()); };
+        info->create = [] {
+            auto made = std::unique_ptr<T>(new T());
+            made->template recordExactTypeInternal<T>();
+            return std::unique_ptr<Component>(std::move(made));
+        };
         static_assert(alignof(T) <= alignof(std::max_align_t), "components are at most 16-byte aligned (their pool's blocks)");
         info->clone = [](const Component& c, NodePool& pool) -> std::unique_ptr<Component> {
-            return std::unique_ptr<Component>(new (pool) T(static_cast<const T&>(c)));
+            auto* copy = new (pool) T(static_cast<const T&>(c));
+            copy->template recordExactTypeInternal<T>();
+            return std::unique_ptr<Component>(copy);
         };
         info->isInstance = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
         info->typeId = typeid(T);

@@ -25,9 +25,15 @@ template <class Hook> void forEachScript(Node& node, Hook hook) {
 
 bool usable(const Node& node) { return !node.destroyed() && node.activeInTree(); }
 
+// The node's first Image and first Rect, from one pass over its components.
 bool hitBy(const Node& node, Vec2 point) {
-    auto* image = node.get<Image>();
-    auto* rect = node.get<Rect>();
+    const Image* image = nullptr;
+    const Rect* rect = nullptr;
+    for (auto& c : node.components()) {
+        if (!image) image = Node::as<Image>(c.get());
+        if (!rect) rect = Node::as<Rect>(c.get());
+        if (image && rect) break;
+    }
     return image && rect && image->enabled() && image->hit && rect->contains(point);
 }
 

@@ -15,7 +15,7 @@ class Engine;
 class Node;
 class Registry;
 
-class Panel : public Component {
+class Panel final : public Component {
 public:
     bool hidesControls = true;         // the machine controls hide while it is shown
     bool queue = true;                 // a text panel: waits while another text panel is shown

@@ -18,7 +18,7 @@ struct Insets {
     float left = 0, top = 0, right = 0, bottom = 0;
 };
 
-class Canvas : public Component {
+class Canvas final : public Component {
 public:
     float width = 1920;
     float height = 1080;
@@ -31,7 +31,7 @@ public:
 
 // Placement in the parent rectangle: anchor point (0..1) of the parent, own pivot, position
 // relative to the anchor (the anchored position) and size, in canvas units.
-class Rect : public Component {
+class Rect final : public Component {
 public:
     Vec2 anchor{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
@@ -46,7 +46,7 @@ public:
     void applyStretch();
 };
 
-class Image : public Component {
+class Image final : public Component {
 public:
     glm::vec4 color{1.f};
     float fill = 1;                    // fill fraction, 0..1
@@ -58,7 +58,7 @@ public:
     void setFill(float f) { fill = f < 0 ? 0 : (f > 1 ? 1 : f); }
 };
 
-class Text : public Component {
+class Text final : public Component {
 public:
     std::string text;                  // may hold <b>, <i>, <color=#RRGGBB>, <size=N> tags
     float size = 36;
@@ -75,7 +75,7 @@ public:
     bool clickable() const { return enabled() && interactable; }
 };
 
-class Slider : public Component {
+class Slider final : public Component {
 public:
     float min = 0, max = 1;
     float value = 0;
@@ -83,7 +83,7 @@ public:
 };
 
 // A 2D area in UI space; reports entries of other areas to the scripts on its node.
-class Area2D : public Component {
+class Area2D final : public Component {
 public:
     Vec2 size{100.f, 100.f};
     bool trigger = true;
@@ -92,7 +92,7 @@ public:
 };
 
 // On-screen stick: drag within radius sets two axes in [-1, 1] (radial dead zone, rescaled).
-class Stick : public Component {
+class Stick final : public Component {
 public:
     std::string axisX, axisY;
     float radius = 120;
@@ -104,7 +104,7 @@ public:
 };
 
 // Sets its axis to value while held, 0 after.
-class HoldButton : public Component {
+class HoldButton final : public Component {
 public:
     std::string axis;
     float value = 1;
