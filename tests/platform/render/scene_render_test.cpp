@@ -97,6 +97,12 @@ protected:
         engine.frame(1.0 / 60.0);
         return true;
     }
+    // The shadow fixture at medium quality (one nearest shadow tap).
+    bool bootMedium(Engine& engine) { return boot(engine, kShadowFixture, "Shadow", static_cast<int>(RenderQuality::Medium)); }
+    // Draws frames until every caster has settled into the still shadow layer.
+    static void settle(GlContext& gl, Engine& engine) {
+        for (int i = 0; i < 40; ++i) ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
+    }
     // Where a ground point shows on the screen (pixels, top row 0).
     static glm::vec2 onScreen(Engine& engine, glm::vec3 world) {
         CameraView view = activeCameraView(engine);
@@ -160,7 +166,7 @@ TEST_F(SceneRender, AStillViewKeepsItsShadowMapAndAMovedCasterTakesItsShadowAlon
     GlContext gl;
     ASSERT_TRUE(gl.open(GlslTarget::Desktop330)) << gl.why();
     Engine engine(registry);
-    ASSERT_TRUE(boot(engine, kShadowFixture, "Shadow", static_cast<int>(RenderQuality::Medium)));
+    ASSERT_TRUE(bootMedium(engine));
     const glm::vec3 besideBox(1.6f, 0, -0.6f), besideMoved(-1.4f, 0, -0.6f);
     ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
     SceneStats first = gl.renderer->sceneStats();
@@ -184,7 +190,7 @@ TEST_F(SceneRender, AViewThatMovesALittleKeepsItsShadowMap) {
     GlContext gl;
     ASSERT_TRUE(gl.open(GlslTarget::Desktop330)) << gl.why();
     Engine engine(registry);
-    ASSERT_TRUE(boot(engine, kShadowFixture, "Shadow", static_cast<int>(RenderQuality::Medium)));
+    ASSERT_TRUE(bootMedium(engine));
     ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
     const int withCasterDraw = gl.renderer->sceneStats().drawCalls;
     Node* camera = engine.find("/Camera");
@@ -211,9 +217,9 @@ TEST_F(SceneRender, ASettledCasterIsKeptWhileAMovingOneIsDrawnOverIt) {
     GlContext gl;
     ASSERT_TRUE(gl.open(GlslTarget::Es300)) << gl.why();
     Engine engine(registry);
-    ASSERT_TRUE(boot(engine, kShadowFixture, "Shadow", static_cast<int>(RenderQuality::Medium)));
+    ASSERT_TRUE(bootMedium(engine));
     const glm::vec3 besideBox(1.6f, 0, -0.6f);
-    for (int i = 0; i < 40; ++i) ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
+    ASSERT_NO_FATAL_FAILURE(settle(gl, engine));
     const int settled = gl.renderer->sceneStats().drawCalls;
     Node* post = engine.createNode("Post");
     post->setPosition(Vec3(-2, 1, 2));
@@ -234,7 +240,7 @@ TEST_F(SceneRender, ACasterShakingByAMillimetreSettlesWhileARealMoveIsDrawn) {
     GlContext gl;
     ASSERT_TRUE(gl.open(GlslTarget::Desktop330)) << gl.why();
     Engine engine(registry);
-    ASSERT_TRUE(boot(engine, kShadowFixture, "Shadow", static_cast<int>(RenderQuality::Medium)));
+    ASSERT_TRUE(bootMedium(engine));
     ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
     const int withCasterDraw = gl.renderer->sceneStats().drawCalls;
     Node* box = engine.find("/Box");
@@ -260,8 +266,8 @@ TEST_F(SceneRender, AMovingCasterLeavesNoShadowBehind) {
     GlContext gl;
     ASSERT_TRUE(gl.open(GlslTarget::Es300)) << gl.why();
     Engine engine(registry);
-    ASSERT_TRUE(boot(engine, kShadowFixture, "Shadow", static_cast<int>(RenderQuality::Medium)));
-    for (int i = 0; i < 40; ++i) ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
+    ASSERT_TRUE(bootMedium(engine));
+    ASSERT_NO_FATAL_FAILURE(settle(gl, engine));
     Node* post = engine.createNode("Post");
     post->setLocalScale(Vec3(0.4f, 1, 0.4f));
     post->add<MeshRenderer>()->mesh = "cylinder";
@@ -285,8 +291,8 @@ TEST_F(SceneRender, CastersSettlingWhileAnotherMovesJoinTheStillLayerTogether) {
     GlContext gl;
     ASSERT_TRUE(gl.open(GlslTarget::Desktop330)) << gl.why();
     Engine engine(registry);
-    ASSERT_TRUE(boot(engine, kShadowFixture, "Shadow", static_cast<int>(RenderQuality::Medium)));
-    for (int i = 0; i < 40; ++i) ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
+    ASSERT_TRUE(bootMedium(engine));
+    ASSERT_NO_FATAL_FAILURE(settle(gl, engine));
     auto add = [&](const char* name, const char* mesh, Vec3 at) {
         Node* n = engine.createNode(name);
         n->setPosition(at);
@@ -304,7 +310,7 @@ TEST_F(SceneRender, CastersSettlingWhileAnotherMovesJoinTheStillLayerTogether) {
         draws.push_back(gl.renderer->sceneStats().drawCalls);
     }
     for (size_t i = 1; i < draws.size(); ++i) EXPECT_EQ(draws[i], draws[0]) << "frame " << i << " after the cone and the post came";
-    for (int i = 0; i < 40; ++i) ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
+    ASSERT_NO_FATAL_FAILURE(settle(gl, engine));
     EXPECT_EQ(gl.renderer->sceneStats().drawCalls, draws[0] - 2) << "all settled: no caster draws";
     EXPECT_TRUE(shaded(gl, engine, {1.6f, 0, -0.6f}));
     engine.shutdown(false);
@@ -360,7 +366,7 @@ TEST_F(SceneRender, TheFirstFramesStandInForTheUntexturedProgramDrawsTheSamePict
     GlContext gl;
     ASSERT_TRUE(gl.open(GlslTarget::Desktop330)) << gl.why();
     Engine engine(registry);
-    ASSERT_TRUE(boot(engine, kShadowFixture, "Shadow", static_cast<int>(RenderQuality::Medium)));
+    ASSERT_TRUE(bootMedium(engine));
     engine.find("/Ground")->get<MeshRenderer>()->texture = "checker";
     ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
     auto first = gl.renderer->readPixels(kWidth, kHeight);
@@ -380,7 +386,7 @@ TEST_F(SceneRender, AMeshOutOfViewIsNotDrawnButStillCastsItsShadow) {
     GlContext gl;
     ASSERT_TRUE(gl.open(GlslTarget::Desktop330)) << gl.why();
     Engine engine(registry);
-    ASSERT_TRUE(boot(engine, kShadowFixture, "Shadow", static_cast<int>(RenderQuality::Medium)));
+    ASSERT_TRUE(bootMedium(engine));
     ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
     SceneStats inView = gl.renderer->sceneStats();
     // Behind the camera (it stands at z = -8 looking toward +z), within the shadowed range.
