@@ -103,6 +103,11 @@ protected:
     static void settle(GlContext& gl, Engine& engine) {
         for (int i = 0; i < 40; ++i) ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
     }
+    // One frame of the engine, then drawn: the GL error of the draw.
+    static GLenum step(GlContext& gl, Engine& engine) {
+        engine.frame(1.0 / 60.0);
+        return gl.draw(engine);
+    }
     // Where a ground point shows on the screen (pixels, top row 0).
     static glm::vec2 onScreen(Engine& engine, glm::vec3 world) {
         CameraView view = activeCameraView(engine);
@@ -176,8 +181,7 @@ TEST_F(SceneRender, AStillViewKeepsItsShadowMapAndAMovedCasterTakesItsShadowAlon
     EXPECT_EQ(kept.drawCalls, first.drawCalls - 1) << "the one caster draw is skipped";
     EXPECT_TRUE(shaded(gl, engine, besideBox));
     engine.find("/Box")->setPosition(Vec3(-3, 1, 0));
-    engine.frame(1.0 / 60.0);
-    ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
+    ASSERT_EQ(step(gl, engine), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_EQ(gl.renderer->sceneStats().drawCalls, first.drawCalls);
     EXPECT_TRUE(shaded(gl, engine, besideMoved));
     EXPECT_FALSE(shaded(gl, engine, besideBox));
@@ -198,15 +202,13 @@ TEST_F(SceneRender, AViewThatMovesALittleKeepsItsShadowMap) {
     for (int i = 1; i <= 5; ++i) {
         SCOPED_TRACE(i);
         camera->setPosition(start + Vec3(0.3f * float(i), 0, 0.2f * float(i)));
-        engine.frame(1.0 / 60.0);
-        ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
+        ASSERT_EQ(step(gl, engine), static_cast<GLenum>(GL_NO_ERROR));
         EXPECT_EQ(gl.renderer->sceneStats().drawCalls, withCasterDraw - 1);
         EXPECT_TRUE(shaded(gl, engine, {1.6f, 0, -0.6f}));
         EXPECT_FALSE(shaded(gl, engine, {-1.6f, 0, 0.6f}));
     }
     camera->setPosition(start + Vec3(0, 25, -17));     // 30 m back along its view
-    engine.frame(1.0 / 60.0);
-    ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
+    ASSERT_EQ(step(gl, engine), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_EQ(gl.renderer->sceneStats().drawCalls, withCasterDraw);
     engine.shutdown(false);
 }
@@ -225,8 +227,7 @@ TEST_F(SceneRender, ASettledCasterIsKeptWhileAMovingOneIsDrawnOverIt) {
     post->setPosition(Vec3(-2, 1, 2));
     post->setLocalScale(Vec3(0.4f, 1, 0.4f));
     post->add<MeshRenderer>()->mesh = "cylinder";
-    engine.frame(1.0 / 60.0);
-    ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
+    ASSERT_EQ(step(gl, engine), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_EQ(gl.renderer->sceneStats().shadowCasters, 2);
     EXPECT_EQ(gl.renderer->sceneStats().drawCalls, settled + 2) << "the post's view draw and its caster draw";
     EXPECT_TRUE(shaded(gl, engine, besideBox));
@@ -246,14 +247,12 @@ TEST_F(SceneRender, ACasterShakingByAMillimetreSettlesWhileARealMoveIsDrawn) {
     Node* box = engine.find("/Box");
     for (int i = 0; i < 40; ++i) {
         box->setPosition(Vec3(i % 2 ? 0.001f : 0.f, 1, 0.0005f * float(i % 3)));
-        engine.frame(1.0 / 60.0);
-        ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
+        ASSERT_EQ(step(gl, engine), static_cast<GLenum>(GL_NO_ERROR));
     }
     EXPECT_EQ(gl.renderer->sceneStats().drawCalls, withCasterDraw - 1) << "the shaking box's shadow is kept";
     EXPECT_TRUE(shaded(gl, engine, {1.6f, 0, -0.6f}));
     box->setPosition(Vec3(-3, 1, 0));
-    engine.frame(1.0 / 60.0);
-    ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
+    ASSERT_EQ(step(gl, engine), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_EQ(gl.renderer->sceneStats().drawCalls, withCasterDraw);
     EXPECT_TRUE(shaded(gl, engine, {-1.4f, 0, -0.6f}));
     EXPECT_FALSE(shaded(gl, engine, {1.6f, 0, -0.6f}));
@@ -275,8 +274,7 @@ TEST_F(SceneRender, AMovingCasterLeavesNoShadowBehind) {
     // Small steps, then a jump clear of where it was.
     for (float x : {-3.f, -2.5f, -2.f, -1.5f, 3.f}) {
         post->setPosition(Vec3(x, 1, 4));
-        engine.frame(1.0 / 60.0);
-        ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
+        ASSERT_EQ(step(gl, engine), static_cast<GLenum>(GL_NO_ERROR));
     }
     EXPECT_TRUE(shaded(gl, engine, glm::vec3(3, 0, 4) + shadowOffset)) << "where the post stands now";
     EXPECT_FALSE(shaded(gl, engine, glm::vec3(-3, 0, 4) + shadowOffset)) << "where it stood first";
@@ -305,8 +303,7 @@ TEST_F(SceneRender, CastersSettlingWhileAnotherMovesJoinTheStillLayerTogether) {
     std::vector<int> draws;
     for (int i = 0; i < 60; ++i) {
         post->setPosition(Vec3(2.f + 0.2f * float(i % 2), 1, 2));
-        engine.frame(1.0 / 60.0);
-        ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
+        ASSERT_EQ(step(gl, engine), static_cast<GLenum>(GL_NO_ERROR));
         draws.push_back(gl.renderer->sceneStats().drawCalls);
     }
     for (size_t i = 1; i < draws.size(); ++i) EXPECT_EQ(draws[i], draws[0]) << "frame " << i << " after the cone and the post came";
@@ -391,8 +388,7 @@ TEST_F(SceneRender, AMeshOutOfViewIsNotDrawnButStillCastsItsShadow) {
     SceneStats inView = gl.renderer->sceneStats();
     // Behind the camera (it stands at z = -8 looking toward +z), within the shadowed range.
     engine.find("/Box")->setPosition(Vec3(0, 1, -20));
-    engine.frame(1.0 / 60.0);
-    ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
+    ASSERT_EQ(step(gl, engine), static_cast<GLenum>(GL_NO_ERROR));
     SceneStats behind = gl.renderer->sceneStats();
     EXPECT_EQ(behind.triangles, inView.triangles - 12);
     EXPECT_EQ(behind.shadowCasters, inView.shadowCasters);
@@ -415,8 +411,7 @@ TEST_F(SceneRender, APartTurnedUnderAStretchedParentIsDrawnWhereItReachesIntoVie
     beam->setLocalEulerAngles(Vec3(0, 90, 0));
     beam->setLocalScale(Vec3(0.05f, 1, 10));
     beam->add<MeshRenderer>()->mesh = "box";
-    engine.frame(1.0 / 60.0);
-    ASSERT_EQ(gl.draw(engine), static_cast<GLenum>(GL_NO_ERROR));
+    ASSERT_EQ(step(gl, engine), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_EQ(gl.renderer->sceneStats().triangles, without + 12);
     engine.shutdown(false);
 }
